@@ -1,0 +1,24 @@
+# `make run` builds and starts Vellumory; `make test` builds and runs every test.
+# Both first install the Debian packages they need.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps run build test bench
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUMORY_TESTS=OFF -DVELLUMORY_BENCH=OFF
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/vellumory
+
+test: deps
+	cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Debug -DVELLUMORY_SANITIZE=ON -DVELLUMORY_BENCH=OFF
+	cmake --build build-tests -j $(JOBS)
+	cd build-tests && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVELLUMORY_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)

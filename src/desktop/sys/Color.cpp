@@ -1,0 +1,24 @@
+#include "desktop/sys/Color.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace Vellumory::Desktop::Sys {
+
+QColor Color::ToQColor() const
+{
+    switch (kind) {
+    case Kind::TextBackground:
+        return QGuiApplication::palette().color(QPalette::Base);
+    case Kind::Text:
+        return QGuiApplication::palette().color(QPalette::Text);
+    case Kind::Rgba:
+        break;
+    }
+    const auto unit = [](float v) { return std::clamp<double>(v, 0.0, 1.0); };
+    return QColor::fromRgbF(unit(red), unit(green), unit(blue), unit(alpha));
+}
+
+} // namespace Vellumory::Desktop::Sys

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace Vellumory::Platform {
+
+// The per-user defaults store: typed values under plain keys, kept in an INI file at
+// $XDG_CONFIG_HOME/Vellumory/Vellumory.conf. Absent keys read as none, 0 or false.
+class Defaults
+{
+public:
+    // The one store of the process, opened on first use.
+    static Defaults& Standard();
+
+    std::optional<QString> String(const QString& key) const;
+    float Float(const QString& key) const;
+    qint64 Integer(const QString& key) const;
+    bool Bool(const QString& key) const;
+
+    // Writing a text of none removes the key.
+    void SetString(const QString& key, const std::optional<QString>& value);
+    void SetFloat(const QString& key, float value);
+    void SetInteger(const QString& key, qint64 value);
+    void SetBool(const QString& key, bool value);
+    void Remove(const QString& key);
+
+    // Writes every change to disk and takes in changes made by others.
+    void Synchronize();
+
+    // The path of the INI file: $XDG_CONFIG_HOME (default ~/.config)/Vellumory/Vellumory.conf.
+    static QString FilePath();
+
+private:
+    Defaults();
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace Vellumory::Platform
