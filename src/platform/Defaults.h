@@ -2,7 +2,6 @@
 
 #include <QSettings>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -30,6 +29,9 @@ public:
 
     // Writes every change to disk and takes in changes made by others.
     void Synchronize();
+
+    // Removes every key and writes the empty store to disk, so a test starts from a fresh store.
+    void Clear();
 
     // The path of the INI file: $XDG_CONFIG_HOME (default ~/.config)/Vellumory/Vellumory.conf.
     static QString FilePath();

@@ -1,23 +1,14 @@
 #pragma once
 
 #include "desktop/sys/Color.h"
+#include "desktop/sys/FontLookup.h"
+#include "desktop/sys/HotkeyTriple.h"
 
 #include <QFont>
 #include <QString>
-
 #include <optional>
 
 namespace Vellumory::Desktop::Sys {
-
-// The global shortcut: Mac virtual key code, Carbon modifier mask and the label shown for it.
-struct HotkeyTriple
-{
-    quint32 KeyCode = 0;
-    quint32 Modifiers = 0;
-    QString Label;
-
-    friend bool operator==(const HotkeyTriple&, const HotkeyTriple&) = default;
-};
 
 // The typed preferences store over the per-user defaults. Every getter reads the store afresh
 // and turns absent or unreadable values into the application's defaults; every setter writes
@@ -28,7 +19,11 @@ public:
     // The default global shortcut: key code 45 (N) with Command and Option (0x900), label "N".
     static const HotkeyTriple Defaults;
 
+    // The editor font: the stored family at the stored size (18 unless above 0), else "Menlo"
+    // at 18, else the system font at 18.
     static QFont Font();
+    // The same rule over the given fonts.
+    static QFont Font(const FontLookup& fonts);
     static void SaveFont(const QString& name, float size);
 
     static qint32 CaretPosition();

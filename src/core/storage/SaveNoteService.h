@@ -1,0 +1,44 @@
+#pragma once
+
+// The store of the application's one note, a single plain-text file under the user's data
+// folder. It loads the note once at launch, saves it in the background half a second after the
+// last change of a burst and at once on quit, and always replaces the file atomically. It
+// reports nothing: every failure ends in a fallback.
+
+#include <QString>
+#include <chrono>
+
+namespace Vellumory::Core::Storage {
+
+class SaveNoteService
+{
+public:
+    // The first-run text, returned by Load while there is no note file.
+    static const QString WelcomeText;
+
+    // The quiet period of SaveDebounced.
+    static constexpr std::chrono::milliseconds DebounceDelay{500};
+
+    // $XDG_DATA_HOME/Vellumory/note.md ($XDG_DATA_HOME defaults to ~/.local/share), looked up
+    // once and fixed for the life of the process.
+    static const QString& FilePath();
+
+    // Whether a note file exists at FilePath; a folder there counts as none. The first-run test.
+    static bool NoteFileExists();
+
+    // The note; the welcome text when there is no note file; an empty text when it cannot be
+    // read. Something at FilePath that was not read (an unreadable file, a folder) is moved
+    // aside, to note.md.unreadable (or note.md.unreadable-2, -3, ... when that name is taken), by
+    // the first save that follows, never replaced.
+    static QString Load();
+
+    // Saves text in the background once DebounceDelay has passed without another save, and
+    // cancels the save scheduled before. Returns at once.
+    static void SaveDebounced(const QString& text);
+
+    // Saves text before returning. A background save still pending or writing is cancelled or
+    // waited for first, so the note file ends up holding exactly this text.
+    static void SaveImmediate(const QString& text);
+};
+
+} // namespace Vellumory::Core::Storage

@@ -1,0 +1,37 @@
+#include "desktop/sys/SystemFontLookup.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace Vellumory::Desktop::Sys {
+
+namespace {
+
+QFont AtSize(QFont font, qreal size)
+{
+    font.setPointSizeF(size);
+    return font;
+}
+
+} // namespace
+
+std::optional<QFont> SystemFontLookup::FontNamed(const QString& name, qreal size) const
+{
+    // Qt substitutes a font for any family it is asked for, so look the family up first.
+    if (QFontDatabase::families().contains(name, Qt::CaseInsensitive)) {
+        QFont font;
+        font.setFamilies({name});
+        return AtSize(font, size);
+    }
+    if (name == QLatin1String("Menlo")) {
+        return AtSize(QFontDatabase::systemFont(QFontDatabase::FixedFont), size);
+    }
+    return std::nullopt;
+}
+
+QFont SystemFontLookup::SystemFont(qreal size) const
+{
+    return AtSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size);
+}
+
+} // namespace Vellumory::Desktop::Sys
