@@ -1,0 +1,363 @@
+#include "desktop/ui/BlockCaretTextView.h"
+
+#include "desktop/sys/Settings.h"
+#include "desktop/ui/CaretGeometry.h"
+#include "desktop/ui/EditorKeys.h"
+#include "desktop/ui/LineHeightLayout.h"
+#include "desktop/ui/TextLines.h"
+#include "platform/MacKeys.h"
+#include "platform/MainThread.h"
+
+#include <QClipboard>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Vellumory::Desktop::UI {
+
+namespace {
+
+// The key's character without modifiers, as the line commands compare it; empty for keys that
+// stand for no character.
+QString CharactersIgnoringModifiers(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (key <= 0 || key >= Qt::Key_Escape) {
+        return {};
+    }
+    const auto code = static_cast<char32_t>(key);
+    return QString::fromUcs4(&code, 1);
+}
+
+} // namespace
+
+BlockCaretTextView::BlockCaretTextView(QWidget* parent) : QPlainTextEdit(parent)
+{
+    // Qt's plain-text layout ignores the blocks' line height, which carries the line spacing.
+    auto* document = new QTextDocument(this);
+    document->setDocumentLayout(new LineHeightLayout(document));
+    document->setDefaultFont(font());
+    document->documentLayout()->setPaintDevice(viewport());
+    setDocument(document);
+    // Qt's thin cursor is never drawn: the view paints its own block.
+    setCursorWidth(0);
+    KeepSelectionBackgroundClear();
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this,
+            &BlockCaretTextView::OnSelectionChanged);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &BlockCaretTextView::OnSelectionChanged);
+}
+
+QString BlockCaretTextView::Text() const
+{
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+TextRange BlockCaretTextView::SelectedRange() const
+{
+    const QTextCursor cursor = textCursor();
+    return TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
+void BlockCaretTextView::SetSelectedRange(TextRange range)
+{
+    const qsizetype length = document()->characterCount() - 1;
+    const qsizetype start = std::clamp<qsizetype>(range.Location, 0, length);
+    const qsizetype end = std::clamp<qsizetype>(range.End(), start, length);
+    QTextCursor cursor(document());
+    cursor.setPosition(static_cast<int>(start));
+    cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+float BlockCaretTextView::ScrollOffset() const
+{
+    const PlainTextGeometry geometry = Geometry(PlainTextGeometry::Reach::WholeText);
+    return static_cast<float>(-geometry.NotAboveViewTop(std::numeric_limits<qreal>::lowest()));
+}
+
+void BlockCaretTextView::SetScrollOffset(float offset)
+{
+    const qreal wanted = std::isfinite(offset) ? std::max(0.0f, offset) : 0.0f;
+    const PlainTextGeometry geometry = Geometry(PlainTextGeometry::Reach::WholeText);
+    const qreal target = geometry.NotAboveViewTop(std::numeric_limits<qreal>::lowest()) + wanted;
+    const PlainTextGeometry::VisualLine line = geometry.LineAt(target);
+    const bool nextIsNearer = target - line.Top > line.Height / 2;
+    verticalScrollBar()->setValue(line.Number + (nextIsNearer ? 1 : 0));
+}
+
+void BlockCaretTextView::KeepCaretVisible()
+{
+    if (document()->isEmpty()) {
+        return;
+    }
+    ScrollCharToVisible(CaretGeometry::KeepVisibleIndex(SelectedRange(), caretAtSelectionEnd_));
+}
+
+void BlockCaretTextView::ScrollCharToVisible(qint64 index)
+{
+    const PlainTextGeometry geometry = Geometry(PlainTextGeometry::Reach::WholeText);
+    if (const std::optional<QRectF> rect = CaretGeometry::ScrollRect(geometry, index)) {
+        ScrollRectToVisible(geometry, *rect);
+    }
+}
+
+void BlockCaretTextView::ScrollRangeToVisible(TextRange range)
+{
+    if (range.Length != 0) {
+        ScrollCharToVisible(range.Location);
+    }
+}
+
+TextRange BlockCaretTextView::CurrentLineRange(const std::optional<QString>& text) const
+{
+    return TextLines::CurrentLineRange(text ? *text : Text(), SelectedRange().Location);
+}
+
+void BlockCaretTextView::CopyCurrentLine()
+{
+    const QString text = Text();
+    if (text.isEmpty()) {
+        return;
+    }
+    const TextRange line = CurrentLineRange(text);
+    WriteLineToPasteboard(text, line.Location, line.Length);
+}
+
+void BlockCaretTextView::CutCurrentLine()
+{
+    const QString text = Text();
+    if (text.isEmpty()) {
+        return;
+    }
+    const TextRange line = CurrentLineRange(text);
+    WriteLineToPasteboard(text, line.Location, line.Length);
+    SetSelectedRange(line);
+    insertPlainText(QString());
+}
+
+void BlockCaretTextView::WriteLineToPasteboard(const QString& text, qsizetype location,
+                                               qsizetype length)
+{
+    QGuiApplication::clipboard()->setText(text.mid(location, length));
+}
+
+void BlockCaretTextView::ChangeFont(const QFont& font)
+{
+    setFont(font);
+    const QFont current = this->font();
+    Sys::Settings::SaveFont(current.family(), static_cast<float>(current.pointSizeF()));
+}
+
+qreal BlockCaretTextView::CharacterWidth() const
+{
+    return QFontMetricsF(font(), viewport()).horizontalAdvance(u' ');
+}
+
+bool BlockCaretTextView::event(QEvent* event)
+{
+    // The line commands come before any shortcut of the menus.
+    if (event->type() == QEvent::ShortcutOverride &&
+        LineCommandOf(*static_cast<QKeyEvent*>(event)) != LineCommand::None) {
+        event->accept();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void BlockCaretTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (PerformKeyEquivalent(*event)) {
+        event->accept();
+        return;
+    }
+    if (const std::optional<TextRange> collapsed = EditorKeys::ArrowCollapse(
+            SelectedRange(), caretAtSelectionEnd_, Platform::MacKeyCode(*event),
+            Platform::MacModifierFlags(event->modifiers()))) {
+        SetSelectedRange(*collapsed);
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void BlockCaretTextView::focusInEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        Q_EMIT WillBecomeFirstResponder();
+    }
+    QPlainTextEdit::focusInEvent(event);
+    viewport()->update();
+}
+
+void BlockCaretTextView::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    viewport()->update();
+}
+
+void BlockCaretTextView::mousePressEvent(QMouseEvent* event)
+{
+    Q_EMIT WillBecomeFirstResponder();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+bool BlockCaretTextView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        // A point in the space that line spacing adds below a line's text stands for that line.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF position = mouse->position();
+        const qreal y = Geometry(PlainTextGeometry::Reach::Viewport).OntoLineText(position.y());
+        if (y == position.y()) {
+            break;
+        }
+        const QPointF shift(0, y - position.y());
+        QMouseEvent onText(mouse->type(), position + shift, mouse->scenePosition() + shift,
+                           mouse->globalPosition() + shift, mouse->button(), mouse->buttons(),
+                           mouse->modifiers(), mouse->source(), mouse->pointingDevice());
+        onText.setTimestamp(mouse->timestamp());
+        const bool handled = QPlainTextEdit::viewportEvent(&onText);
+        mouse->setAccepted(onText.isAccepted());
+        return handled;
+    }
+    default:
+        break;
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void BlockCaretTextView::paintEvent(QPaintEvent* event)
+{
+    const TextRange selection = SelectedRange();
+    if (selection.Length > 0) {
+        KeepSelectionBackgroundClear();
+    }
+    QPlainTextEdit::paintEvent(event);
+
+    const PlainTextGeometry geometry = Geometry(PlainTextGeometry::Reach::Viewport);
+    QPainter painter(viewport());
+    painter.setClipRegion(event->region());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (const std::optional<QRectF> band =
+            CaretGeometry::LineHighlight(geometry, selection, HighlightCurrentLine)) {
+        painter.fillRect(*band, LineHighlightColor);
+    }
+    const QRect area = event->rect();
+    for (const QRectF& band : CaretGeometry::SelectionBands(geometry, selection, area.top(),
+                                                            area.top() + area.height())) {
+        painter.fillRect(band, SelectionColor);
+    }
+    if (ShouldDrawInsertionPoint()) {
+        if (const std::optional<QRectF> caret =
+                CaretGeometry::BlockCaret(geometry, selection, caretAtSelectionEnd_)) {
+            painter.fillRect(*caret, CaretColor);
+        }
+    }
+}
+
+void BlockCaretTextView::OnSelectionChanged()
+{
+    // Qt reports a change of the cursor's position and of its selection apart; both stand for
+    // the one selection change the caret rules look back on.
+    const TextRange selection = SelectedRange();
+    if (selection == lastSelection_) {
+        return;
+    }
+    const qsizetype previousLocation = lastSelection_.Location;
+    lastSelection_ = selection;
+    caretAtSelectionEnd_ = selection.Length != 0 && selection.Location == previousLocation;
+
+    QPointer<BlockCaretTextView> self(this);
+    Platform::PostToMainThread([self] {
+        if (self) {
+            self->KeepCaretVisible();
+        }
+    });
+    // The caret and the line highlight move with the selection: paint the whole view afresh.
+    viewport()->update();
+}
+
+LineCommand BlockCaretTextView::LineCommandOf(const QKeyEvent& event) const
+{
+    return EditorKeys::LineCommandFor(SelectedRange(),
+                                      Platform::MacModifierFlags(event.modifiers()),
+                                      CharactersIgnoringModifiers(event));
+}
+
+bool BlockCaretTextView::PerformKeyEquivalent(const QKeyEvent& event)
+{
+    switch (LineCommandOf(event)) {
+    case LineCommand::Copy:
+        CopyCurrentLine();
+        return true;
+    case LineCommand::Cut:
+        CutCurrentLine();
+        return true;
+    case LineCommand::None:
+        break;
+    }
+    return false;
+}
+
+void BlockCaretTextView::KeepSelectionBackgroundClear()
+{
+    // Qt paints a selection with the Highlight role; it stays clear so that the overlay is the
+    // only selection shown, and selected text keeps the text colour.
+    const QColor clear(Qt::transparent);
+    QPalette palette = this->palette();
+    bool changed = false;
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (palette.color(group, QPalette::Highlight) != clear) {
+            palette.setColor(group, QPalette::Highlight, clear);
+            palette.setBrush(group, QPalette::HighlightedText,
+                             palette.brush(group, QPalette::Text));
+            changed = true;
+        }
+    }
+    if (changed) {
+        setPalette(palette);
+    }
+}
+
+bool BlockCaretTextView::ShouldDrawInsertionPoint() const
+{
+    return hasFocus() && !isReadOnly();
+}
+
+PlainTextGeometry BlockCaretTextView::Geometry(PlainTextGeometry::Reach reach) const
+{
+    const QFontMetricsF metrics(font(), viewport());
+    return PlainTextGeometry(*document(), firstVisibleBlock(), contentOffset(), viewport()->size(),
+                             FontMetrics{metrics.horizontalAdvance(u' '),
+                                         metrics.ascent() + metrics.descent() + metrics.leading()},
+                             reach);
+}
+
+void BlockCaretTextView::ScrollRectToVisible(const PlainTextGeometry& geometry, const QRectF& rect)
+{
+    // Line fragments span the container, which is as wide as the viewport (or, without wrapping,
+    // wider than any text), so only the vertical position can move. The view scrolls by visual
+    // lines: to the line at the wanted top, or to the one after it when scrolling down would
+    // otherwise leave the rectangle's end hidden.
+    const qreal dy = CaretGeometry::ScrollDelta(0, viewport()->height(), rect.top(), rect.bottom());
+    if (dy != 0) {
+        const PlainTextGeometry::VisualLine line = geometry.LineAt(dy);
+        verticalScrollBar()->setValue(line.Number + (dy > 0 && line.Top < dy ? 1 : 0));
+    }
+}
+
+} // namespace Vellumory::Desktop::UI

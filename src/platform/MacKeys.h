@@ -1,0 +1,42 @@
+#pragma once
+
+// The key numbers the application stores and shows: Mac virtual key codes, NSEvent modifier flags
+// and Carbon modifier masks. This is the one place where a Qt key event becomes those numbers and
+// where they become X keysyms and X modifier masks for the global shortcut.
+
+#include <QKeyEvent>
+#include <QtGlobal>
+#include <optional>
+
+namespace Vellumory::Platform {
+
+// NSEvent modifier flag bits.
+inline constexpr quint64 MacShiftFlag = quint64(1) << 17;
+inline constexpr quint64 MacControlFlag = quint64(1) << 18;
+inline constexpr quint64 MacOptionFlag = quint64(1) << 19;
+inline constexpr quint64 MacCommandFlag = quint64(1) << 20;
+
+// Carbon modifier mask bits.
+inline constexpr quint32 CarbonCmdKey = 0x100;
+inline constexpr quint32 CarbonShiftKey = 0x200;
+inline constexpr quint32 CarbonOptionKey = 0x800;
+inline constexpr quint32 CarbonControlKey = 0x1000;
+
+// NSEvent modifier flags of Qt's modifiers as Qt maps a Mac keyboard: Ctrl is Command, Alt is
+// Option, Meta (Super) is Control, Shift is Shift. Other modifiers are left out.
+quint64 MacModifierFlags(Qt::KeyboardModifiers mods);
+
+// The Mac virtual key code of the key the event carries, or none for a key without one.
+std::optional<quint16> MacKeyCode(const QKeyEvent& event);
+
+// The X keysym of a Mac virtual key code, or none for a code outside the table.
+std::optional<quint32> KeySymForMacKeyCode(quint32 macKeyCode);
+
+// X modifier mask of a Carbon mask: Command is Control, Option is Mod1, Control is Mod4 (Super),
+// Shift is Shift. Bits outside the four Carbon modifiers are dropped.
+quint16 XModifierMask(quint32 carbonMask);
+
+// Carbon mask of an X modifier mask; the inverse of XModifierMask on the four modifiers.
+quint32 CarbonModifierMask(quint16 xMask);
+
+} // namespace Vellumory::Platform
