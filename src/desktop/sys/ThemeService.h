@@ -1,0 +1,53 @@
+#pragma once
+
+// The built-in colour themes: the table, lookup by name, and painting the note window with a
+// theme (editor, its scroll view and the window) and with a line spacing.
+
+#include "desktop/sys/Color.h"
+#include "desktop/sys/Theme.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+class QAbstractScrollArea;
+class QPlainTextEdit;
+
+namespace Vellumory::Platform {
+class TitledWindow;
+}
+
+namespace Vellumory::Desktop::Sys {
+
+class ThemeService
+{
+public:
+    // The 31 built-in themes in menu order; element 0, "Default", is the fallback.
+    static std::span<const Theme> Themes();
+
+    // The first theme whose name equals name exactly (case-sensitive, untrimmed), or null.
+    static const Theme* Find(const QString& name);
+
+    // Paints the text view, the scroll view and the window with the theme, each given override
+    // replacing the theme's colour for its role. The window is opaque from an opacity of 0.99.
+    // Only the editor takes the caret, selection and line-highlight colours.
+    static void Apply(const Theme& theme, const std::optional<Color>& background,
+                      const std::optional<Color>& text, const std::optional<Color>& caret,
+                      const std::optional<Color>& selection,
+                      const std::optional<Color>& lineHighlight, QPlainTextEdit& textView,
+                      QAbstractScrollArea& scrollView, Platform::TitledWindow& window,
+                      float opacity);
+
+    // Gives every paragraph of the text view, and the paragraphs typed later, the line-height
+    // multiple spacing.
+    static void ApplyLineSpacing(QPlainTextEdit& textView, float spacing);
+
+    // Colours from channel bytes, each channel byte / 255 in single precision: opaque, with the
+    // given alpha, and with the line-highlight alpha 0.1.
+    static Color C(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    static Color Ca(std::uint8_t red, std::uint8_t green, std::uint8_t blue, float alpha);
+    static Color Lh(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+};
+
+} // namespace Vellumory::Desktop::Sys
