@@ -1,0 +1,112 @@
+#include "desktop/GlobalHotkeyService.h"
+
+#include "desktop/HotkeyToggle.h"
+#include "desktop/sys/Settings.h"
+#include "platform/Application.h"
+#include "platform/MainThread.h"
+#include "platform/Workspace.h"
+
+#include <QCoreApplication>
+
+namespace Vellumory::Desktop {
+
+void GlobalHotkeyService::Register()
+{
+    if (isRegistered_) {
+        return;
+    }
+    Platform::HotKeys& hotKeys = Platform::HotKeys::Instance();
+    QObject::connect(&hotKeys, &Platform::HotKeys::Pressed, &hotKeys, &HandleHotKey);
+    const Sys::HotkeyTriple hotkey = Sys::Settings::Hotkey();
+    hotKeys.Register(hotkey.KeyCode, hotkey.Modifiers);
+    hotKeyRef_ = Platform::HotKeys::Shortcut{hotkey.KeyCode, hotkey.Modifiers};
+    Platform::Workspace& workspace = Platform::Workspace::Instance();
+    QObject::connect(&workspace, &Platform::Workspace::DidActivateApplication, &workspace,
+                     &OnDidActivateApplication);
+    isRegistered_ = true;
+}
+
+void GlobalHotkeyService::Reregister(quint32 keyCode, quint32 modifiers)
+{
+    Platform::HotKeys& hotKeys = Platform::HotKeys::Instance();
+    if (hotKeyRef_) {
+        hotKeys.Unregister();
+        hotKeyRef_.reset();
+    }
+    hotKeys.Register(keyCode, modifiers);
+    hotKeyRef_ = Platform::HotKeys::Shortcut{keyCode, modifiers};
+}
+
+void GlobalHotkeyService::HandleHotKey(quint32 timestamp)
+{
+    Platform::PostToMainThread([timestamp] { Toggle(timestamp); });
+}
+
+void GlobalHotkeyService::Toggle(quint32 timestamp)
+{
+    const Platform::Application& application = Platform::Application::Instance();
+    // Qt reports the application inactive only a moment after another window took the focus, so
+    // a press right after switching away would put the note away instead of bringing it back.
+    // The window manager's active window tells at once.
+    const std::optional<Platform::RunningApplication> frontmost =
+        Platform::Workspace::Instance().FrontmostApplication();
+    const bool otherInFront =
+        frontmost && frontmost->ProcessIdentifier != QCoreApplication::applicationPid();
+    switch (HotkeyToggle::Decide(window_ != nullptr, isHidden_, application.IsHidden(),
+                                 application.IsActive() && !otherInFront)) {
+    case ToggleAction::None:
+        break;
+    case ToggleAction::Hide:
+        HideApp(timestamp);
+        break;
+    case ToggleAction::Show:
+        ShowWindow(timestamp);
+        break;
+    }
+}
+
+void GlobalHotkeyService::HideApp(quint32 timestamp)
+{
+    if (!window_) {
+        return;
+    }
+    isHidden_ = true;
+    window_->hide();
+    Platform::Workspace& workspace = Platform::Workspace::Instance();
+    std::optional<Platform::RunningApplication> previous = previousApp_;
+    if (previous) {
+        previous->IsTerminated = workspace.IsTerminated(*previous);
+    }
+    const std::optional<Platform::RunningApplication> target = HotkeyToggle::ApplicationToActivate(
+        previous, workspace.RunningApplications(), QCoreApplication::applicationPid());
+    if (target) {
+        workspace.Activate(*target, timestamp);
+    }
+}
+
+void GlobalHotkeyService::ShowWindow(quint32 timestamp)
+{
+    if (!window_) {
+        return;
+    }
+    isHidden_ = false;
+    Platform::Application& application = Platform::Application::Instance();
+    application.Activate(timestamp);
+    if (application.IsHidden()) {
+        application.Unhide();
+    }
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void GlobalHotkeyService::OnDidActivateApplication(const Platform::RunningApplication& application)
+{
+    if (application.ProcessIdentifier == QCoreApplication::applicationPid()) {
+        return;
+    }
+    previousApp_ = application;
+}
+
+} // namespace Vellumory::Desktop

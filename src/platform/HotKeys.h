@@ -1,0 +1,69 @@
+#pragma once
+
+// The system-wide shortcut on X11: a key combination taken on the root window for this
+// application, whatever window has the focus, and the notice that it was pressed. Outside X11
+// it takes nothing and never reports a press.
+
+#include "platform/X11Connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <optional>
+#include <vector>
+
+namespace Vellumory::Platform {
+
+class HotKeys : public QObject, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+public:
+    // A shortcut as the application stores it: Mac virtual key code and Carbon modifier mask.
+    struct Shortcut
+    {
+        quint32 KeyCode = 0;
+        quint32 Modifiers = 0;
+
+        friend bool operator==(const Shortcut&, const Shortcut&) = default;
+    };
+
+    static HotKeys& Instance();
+
+    // Takes the shortcut in place of the one registered before, with every lock-key variant
+    // (CapsLock, NumLock, ScrollLock) and on every key that carries its symbol. Variants that
+    // another client holds are left to it; nothing reports them.
+    void Register(quint32 keyCode, quint32 carbonModifiers);
+    // Gives the registered shortcut back.
+    void Unregister();
+    // The shortcut asked for by the last Register, taken or not; none after Unregister.
+    std::optional<Shortcut> Registered() const { return shortcut_; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+Q_SIGNALS:
+    // The shortcut went down; timestamp is the X server time of the key press. A key held down
+    // reports once.
+    void Pressed(quint32 timestamp);
+
+private:
+    explicit HotKeys(QObject* parent);
+
+    struct Grab
+    {
+        xcb_keycode_t KeyCode;
+        quint16 Modifiers;
+    };
+
+    void GrabShortcut();
+    void UngrabShortcut();
+    bool IsGrabbedKey(xcb_keycode_t keyCode) const;
+
+    std::optional<X11Connection> x11_;
+    quint8 xkbFirstEvent_ = 0;
+    std::optional<Shortcut> shortcut_;
+    quint16 modifiers_ = 0;
+    quint16 lockModifiers_ = 0;
+    std::vector<Grab> grabs_;
+    bool held_ = false;
+};
+
+} // namespace Vellumory::Platform

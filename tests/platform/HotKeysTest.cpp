@@ -1,0 +1,165 @@
+#include "platform/HotKeys.h"
+
+#include "PrivateXServer.h"
+#include "XEventBarrier.h"
+
+#include <QTest>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace Vellumory::Platform;
+using namespace Vellumory::Testing;
+
+namespace {
+
+constexpr quint32 KeyN = 45;
+constexpr quint32 CommandOption = 0x900;
+
+bool Type(const char* keys)
+{
+    return RunX(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+}
+
+// Counts the shortcut's presses for as long as it lives.
+class PressCounter : public QObject
+{
+public:
+    PressCounter()
+    {
+        connect(&HotKeys::Instance(), &HotKeys::Pressed, this, [this](quint32 timestamp) {
+            ++Count;
+            LastTimestamp = timestamp;
+        });
+    }
+
+    int Count = 0;
+    quint32 LastTimestamp = 0;
+};
+
+// Another X client that holds a key combination on the root window.
+class OtherGrabber
+{
+public:
+    OtherGrabber(xcb_keycode_t keyCode, quint16 modifiers)
+        : connection_(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        Granted = !xcb_request_check(
+            connection_, xcb_grab_key_checked(connection_, 0, root, modifiers, keyCode,
+                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    }
+    ~OtherGrabber() { xcb_disconnect(connection_); }
+
+    bool Granted = false;
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// Every message Qt writes while it lives, such as its report of an X error.
+class QtMessages
+{
+public:
+    QtMessages() { previous_ = qInstallMessageHandler(&Record); }
+    ~QtMessages() { qInstallMessageHandler(previous_); }
+
+    static inline QStringList Messages;
+
+private:
+    static void Record(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        Messages.append(message);
+    }
+
+    QtMessageHandler previous_ = nullptr;
+};
+
+void CheckShortcutOnX11()
+{
+    QtMessages messages;
+    XEventBarrier barrier;
+    PressCounter presses;
+    HotKeys& hotKeys = HotKeys::Instance();
+    hotKeys.Register(KeyN, CommandOption);
+
+    ASSERT_TRUE(Type("ctrl+alt+n"));
+    ASSERT_TRUE(barrier.Pass());
+    EXPECT_EQ(presses.Count, 1);
+    EXPECT_NE(presses.LastTimestamp, 0u);
+
+    // Another modifier makes another combination.
+    ASSERT_TRUE(Type("ctrl+alt+shift+n"));
+    ASSERT_TRUE(Type("ctrl+shift+n"));
+    ASSERT_TRUE(barrier.Pass());
+    EXPECT_EQ(presses.Count, 1);
+
+    // The lock keys do not matter.
+    for (const char* lock : {"Caps_Lock", "Num_Lock"}) {
+        ASSERT_TRUE(Type(lock));
+        ASSERT_TRUE(Type("ctrl+alt+n"));
+        ASSERT_TRUE(Type(lock));
+    }
+    ASSERT_TRUE(barrier.Pass());
+    EXPECT_EQ(presses.Count, 3);
+
+    hotKeys.Unregister();
+    ASSERT_TRUE(Type("ctrl+alt+n"));
+    ASSERT_TRUE(barrier.Pass());
+    EXPECT_EQ(presses.Count, 3);
+
+    // Another client holds the plain combination: that one stays its own, the lock variants
+    // are still taken, and nothing fails.
+    {
+        OtherGrabber other(57, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+        ASSERT_TRUE(other.Granted);
+        hotKeys.Register(KeyN, CommandOption);
+        ASSERT_TRUE(Type("ctrl+alt+n"));
+        ASSERT_TRUE(Type("Caps_Lock"));
+        ASSERT_TRUE(Type("ctrl+alt+n"));
+        ASSERT_TRUE(Type("Caps_Lock"));
+        ASSERT_TRUE(barrier.Pass());
+        EXPECT_EQ(presses.Count, 4);
+    }
+
+    // N moves to another key: the shortcut follows it.
+    hotKeys.Register(KeyN, CommandOption);
+    ASSERT_TRUE(RunX(QStringLiteral("xmodmap"),
+                     {QStringLiteral("-e"), QStringLiteral("keycode 57 = z Z"),
+                      QStringLiteral("-e"), QStringLiteral("keycode 200 = n N")}));
+    ASSERT_TRUE(barrier.Pass());
+    ASSERT_TRUE(Type("ctrl+alt+n"));
+    ASSERT_TRUE(barrier.Pass());
+    EXPECT_EQ(presses.Count, 5);
+    EXPECT_EQ(QtMessages::Messages, QStringList());
+}
+
+} // namespace
+
+TEST(HotKeys, RegisterReplacesTheShortcutAndUnregisterGivesItBack)
+{
+    HotKeys& hotKeys = HotKeys::Instance();
+    hotKeys.Register(KeyN, CommandOption);
+    EXPECT_EQ(hotKeys.Registered(), (HotKeys::Shortcut{KeyN, CommandOption}));
+    hotKeys.Register(0x7A, 0x1200);
+    EXPECT_EQ(hotKeys.Registered(), (HotKeys::Shortcut{0x7A, 0x1200}));
+    hotKeys.Unregister();
+    EXPECT_EQ(hotKeys.Registered(), std::nullopt);
+    // A key code without an X key is kept as asked and takes nothing.
+    hotKeys.Register(0xFFFF, CommandOption);
+    EXPECT_EQ(hotKeys.Registered(), (HotKeys::Shortcut{0xFFFF, CommandOption}));
+    hotKeys.Unregister();
+}
+
+// Runs on a private X server: the grabs, their lock variants, a combination another client
+// holds, and a change of the keyboard mapping. A refused grab must not reach Qt's report of X
+// errors.
+TEST(HotKeys, ShortcutOnAnXServer)
+{
+    PrivateXServer server;
+    if (!server.Available()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunChecksAndExit(CheckShortcutOnX11), testing::ExitedWithCode(0), "");
+}
