@@ -1,7 +1,37 @@
+#include "core/storage/SaveNoteService.h"
+#include "desktop/AppDelegate.h"
+#include "platform/Application.h"
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+
 #include <QApplication>
+#include <QFileInfo>
+
+using namespace Vellumory;
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Vellumory"));
+    QApplication::setApplicationVersion(QStringLiteral(VELLUMORY_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vellumory"));
+
+    // One instance per note: a second launch hands over to the running one, like a click on a
+    // dock icon, and ends.
+    Platform::SingleInstance instance(
+        QFileInfo(Core::Storage::SaveNoteService::FilePath()).absolutePath());
+    if (instance.HandOffToRunningInstance())
+        return 0;
+
+    Platform::Application& application = Platform::Application::Instance();
+    Desktop::AppDelegate delegate;
+    application.SetDelegate(&delegate);
+    QObject::connect(&instance, &Platform::SingleInstance::ReopenRequested, &application,
+                     &Platform::Application::Reopen);
+    Platform::TerminationSignals signals;
+    QObject::connect(&signals, &Platform::TerminationSignals::TerminationRequested, &application,
+                     &Platform::Application::Terminate);
+    const int status = application.Run();
+    application.SetDelegate(nullptr);
+    return status;
 }

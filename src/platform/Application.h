@@ -4,19 +4,41 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 namespace Vellumory::Platform {
 
+// What the application answers and does at the moments the desktop tells it about. The
+// application keeps a pointer to it and never owns it.
+class ApplicationDelegate
+{
+public:
+    virtual ~ApplicationDelegate() = default;
+
+    virtual void DidFinishLaunching() = 0;
+    // Runs before the process ends on every quit path; the application then quits.
+    virtual void ApplicationShouldTerminate() = 0;
+    virtual bool ApplicationShouldTerminateAfterLastWindowClosed() = 0;
+    // A second launch of the program asked the running one to come forward.
+    virtual bool ApplicationShouldHandleReopen(bool hasVisibleWindows) = 0;
+    virtual void WillBecomeActive() = 0;
+    virtual void DidBecomeActive() = 0;
+};
+
 // The running application as the desktop sees it: whether it is active (one of its windows has
-// the focus) or hidden (its windows withdrawn by Hide), activation, and the notices of becoming
-// active. Main thread only.
+// the focus) or hidden (its windows withdrawn by Hide), activation, and the one quit path that
+// the Quit action, the last window closing, SIGTERM, SIGINT and the session's end all take.
+// Main thread only.
 class Application : public QObject
 {
     Q_OBJECT
 public:
     static Application& Instance();
+
+    void SetDelegate(ApplicationDelegate* delegate);
+
+    // Tells the delegate the launch has finished, then runs the event loop until Terminate.
+    int Run();
 
     bool IsActive() const;
     bool IsHidden() const;
@@ -29,14 +51,22 @@ public:
     // Shows again the windows that Hide withdrew.
     void Unhide();
 
-Q_SIGNALS:
-    void WillBecomeActive();
-    void DidBecomeActive();
+    // Asks the delegate to finish its work and ends the event loop. Runs once; later calls do
+    // nothing.
+    void Terminate();
+    // A second launch asked for this one: the desktop's reopen.
+    void Reopen();
 
 private:
     explicit Application(QObject* parent = nullptr);
+    void OnStateChanged(Qt::ApplicationState state);
+    void OnLastWindowClosed();
+    bool HasVisibleWindows() const;
 
+    ApplicationDelegate* delegate_ = nullptr;
     bool hidden_ = false;
+    bool terminating_ = false;
+    Qt::ApplicationState lastState_ = Qt::ApplicationInactive;
     std::vector<QPointer<QWidget>> hiddenWindows_;
 };
 

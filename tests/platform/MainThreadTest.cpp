@@ -1,10 +1,8 @@
 #include "platform/MainThread.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QTest>
-
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 

@@ -1,0 +1,243 @@
+#include "desktop/AppDelegate.h"
+
+#include "core/storage/SaveNoteService.h"
+#include "desktop/GlobalHotkeyService.h"
+#include "desktop/ShellLayout.h"
+#include "desktop/ThemesMenuDelegate.h"
+#include "desktop/TitleBarMenuDelegate.h"
+#include "desktop/sys/Settings.h"
+#include "desktop/sys/ThemeService.h"
+#include "desktop/sys/TitleBarGradientService.h"
+#include "desktop/ui/BlockCaretTextView.h"
+#include "desktop/ui/FindBar.h"
+#include "desktop/ui/TitleBarGradientView.h"
+#include "platform/AboutPanel.h"
+#include "platform/Autoresizer.h"
+#include "platform/FontPanel.h"
+#include "platform/MainThread.h"
+#include "platform/TitledWindow.h"
+#include "platform/Workspace.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace Vellumory::Desktop {
+
+using Core::Storage::SaveNoteService;
+using Platform::Autoresizer;
+using Sys::Settings;
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate()
+{
+    delete Window;
+    delete MainMenu;
+}
+
+void AppDelegate::DidFinishLaunching()
+{
+    GlobalHotkeyService::SetPreviousApp(Platform::Workspace::Instance().FrontmostApplication());
+    Platform::Application::Instance().Activate();
+    SetupMenu({});
+    CreateWindow();
+    CreateEditor();
+
+    IsFirstRun = !SaveNoteService::NoteFileExists();
+    TextView->setPlainText(SaveNoteService::Load());
+
+    Sys::ThemeService::ApplyLineSpacing(*TextView, Settings::LineSpacing());
+    ApplySavedTheme();
+    TextView->HighlightCurrentLine = Settings::HighlightCurrentLine();
+    CreateThemesMenuDelegate();
+
+    CreateGradientView();
+    ApplySavedGradient();
+    CreateTitleBarMenuDelegate();
+
+    RestoreCaretPosition();
+    RestoreScrollPosition();
+    ObserveTextChanges();
+
+    // The gradient strip lies above the editor.
+    GradientView->raise();
+
+    Window->show();
+    Window->raise();
+    Window->activateWindow();
+    TextView->setFocus();
+
+    GlobalHotkeyService::SetWindow(Window);
+    GlobalHotkeyService::Register();
+}
+
+void AppDelegate::CreateWindow()
+{
+    std::optional<QSizeF> screenSize;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        screenSize = QSizeF(screen->geometry().size());
+    const QRectF content = ShellLayout::InitialContentRect(screenSize);
+
+    Window = new Platform::TitledWindow;
+    Window->SetMenuBar(MainMenu);
+    // A new window's content area lies below its title bar: the frame is the content rectangle
+    // with the title bar on top.
+    const int titleBar = Window->TitleBarHeight();
+    const double screenHeight = screenSize ? screenSize->height() : 800;
+    Window->setGeometry(ShellLayout::ToTopLeft(content.adjusted(0, 0, 0, titleBar), screenHeight)
+                            .toRect());
+    Window->SetFrameAutosaveName(QStringLiteral("MainWindow"));
+    Window->setWindowTitle(QStringLiteral("Vellumory"));
+
+    TitleBarHeight = float(Window->TitleBarHeight());
+    Window->SetTitleBarAppearsTransparent(true);
+    layout_ = new Autoresizer(Window->ContentView());
+}
+
+void AppDelegate::CreateEditor()
+{
+    const QSizeF bounds = Window->ContentView()->size();
+    TextView = new UI::BlockCaretTextView(Window->ContentView());
+    ScrollView = TextView;
+    layout_->SetFrame(ScrollView,
+                      QRectF(0, 0, bounds.width(), bounds.height() - double(TitleBarHeight)));
+    layout_->SetMask(ScrollView, Autoresizer::WidthSizable | Autoresizer::HeightSizable);
+    ScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollView->setFrameShape(QFrame::NoFrame);
+
+    TextView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    TextView->setFont(Settings::Font());
+    TextView->setUndoRedoEnabled(true);
+    FindBar = new UI::FindBar(*TextView);
+}
+
+void AppDelegate::ApplySavedTheme()
+{
+    const Sys::Theme* theme = Sys::ThemeService::Find(Settings::ThemeName());
+    if (!theme)
+        theme = &Sys::ThemeService::Themes().front();
+    Sys::ThemeService::Apply(*theme, Settings::LoadColor(QStringLiteral("CustomBackground")),
+                             Settings::LoadColor(QStringLiteral("CustomText")),
+                             Settings::LoadColor(QStringLiteral("CustomCaret")),
+                             Settings::LoadColor(QStringLiteral("CustomSelection")),
+                             Settings::LoadColor(QStringLiteral("CustomLineHighlight")), *TextView,
+                             *ScrollView, *Window, Settings::WindowOpacity());
+}
+
+void AppDelegate::CreateGradientView()
+{
+    const QSizeF bounds = Window->ContentView()->size();
+    GradientView = new UI::TitleBarGradientView(Window->ContentView());
+    layout_->SetFrame(GradientView,
+                      QRectF(0, bounds.height() - double(TitleBarHeight), bounds.width(),
+                             double(TitleBarHeight)));
+    layout_->SetMask(GradientView, Autoresizer::WidthSizable | Autoresizer::MinYMargin);
+}
+
+void AppDelegate::ObserveTextChanges()
+{
+    QObject::connect(TextView, &QPlainTextEdit::textChanged, TextView, [view = TextView] {
+        SaveNoteService::SaveDebounced(view->Text());
+    });
+}
+
+void AppDelegate::RestoreCaretPosition()
+{
+    Platform::PostToMainThread([this] {
+        const qsizetype length = TextView->document()->characterCount() - 1;
+        const qint32 position =
+            ShellLayout::CaretRestorePosition(length, IsFirstRun, Settings::CaretPosition());
+        TextView->SetSelectedRange({position, 0});
+        TextView->ScrollRangeToVisible({position, 0});
+    });
+}
+
+void AppDelegate::RestoreScrollPosition()
+{
+    Platform::PostToMainThread([this] { TextView->SetScrollOffset(Settings::ScrollPosition()); });
+}
+
+void AppDelegate::ApplicationShouldTerminate()
+{
+    SaveNoteService::SaveImmediate(TextView ? TextView->Text() : QString());
+    if (!TextView)
+        return;
+    Settings::SetCaretPosition(qint32(TextView->SelectedRange().Location));
+    Settings::SetScrollPosition(TextView->ScrollOffset());
+}
+
+bool AppDelegate::ApplicationShouldTerminateAfterLastWindowClosed()
+{
+    return !GlobalHotkeyService::IsHidden();
+}
+
+bool AppDelegate::ApplicationShouldHandleReopen(bool)
+{
+    ShowWindowIfHidden();
+    return true;
+}
+
+void AppDelegate::WillBecomeActive() { ShowWindowIfHidden(); }
+
+void AppDelegate::DidBecomeActive() { ShowWindowIfHidden(); }
+
+void AppDelegate::ShowWindowIfHidden()
+{
+    if (GlobalHotkeyService::IsHidden())
+        GlobalHotkeyService::ShowWindow();
+}
+
+QRectF AppDelegate::ContentAreaFrame() const
+{
+    return ShellLayout::ContentAreaFrame(Window->ContentView()->size(), TitleBarHeight);
+}
+
+void AppDelegate::ApplySavedGradient()
+{
+    if (!GradientView)
+        return;
+    const QString name = Settings::TitleBarGradientName();
+    if (const auto* preset = Sys::TitleBarGradientService::Find(name)) {
+        Sys::TitleBarGradientService::Apply(preset, *GradientView, Window);
+    } else if (name == QLatin1String("Custom")) {
+        Sys::TitleBarGradientService::ApplyCustom(
+            Settings::LoadColor(QStringLiteral("CustomTitleBarStart")),
+            Settings::LoadColor(QStringLiteral("CustomTitleBarEnd")), *GradientView, Window);
+    }
+}
+
+AppDelegate::BannerCallbacks AppDelegate::PlaceNewVersionBanner(QWidget* banner)
+{
+    const QRectF area = ContentAreaFrame();
+    const auto frames = ShellLayout::BannerLayout(area, ShellLayout::kBannerHeight);
+    banner->setParent(Window->ContentView());
+    layout_->SetFrame(banner, frames.banner);
+    layout_->SetFrame(ScrollView, frames.scrollView);
+    layout_->SetMask(banner, Autoresizer::WidthSizable);
+    banner->show();
+    banner->raise();
+
+    QPointer<QWidget> placed(banner);
+    return {
+        [this, placed](float height) {
+            if (!placed)
+                return;
+            const auto resized = ShellLayout::BannerLayout(ContentAreaFrame(), double(height));
+            layout_->SetFrame(placed, resized.banner);
+            layout_->SetFrame(ScrollView, resized.scrollView);
+        },
+        [this, placed] {
+            if (placed) {
+                layout_->Remove(placed);
+                placed->hide();
+                placed->setParent(nullptr);
+                placed->deleteLater();
+            }
+            layout_->SetFrame(ScrollView, ContentAreaFrame());
+        },
+    };
+}
+
+} // namespace Vellumory::Desktop

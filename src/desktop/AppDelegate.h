@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/Application.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractScrollArea;
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace Vellumory::Platform {
+class AboutPanel;
+class Autoresizer;
+class FontPanel;
+class TitledWindow;
+} // namespace Vellumory::Platform
+
+namespace Vellumory::Desktop {
+
+namespace Sys {
+struct Theme;
+struct TitleBarGradientPreset;
+} // namespace Sys
+
+namespace UI {
+class BlockCaretTextView;
+class FindBar;
+class TitleBarGradientView;
+} // namespace UI
+
+class ThemesMenuDelegate;
+class TitleBarMenuDelegate;
+
+// The application's delegate: builds the note window, its editor and the look at launch, wires
+// every edit to the note store, and saves the note, caret and scroll offset at quit. It owns
+// everything it builds for the life of the process.
+class AppDelegate : public Platform::ApplicationDelegate
+{
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+
+    void DidFinishLaunching() override;
+    void ApplicationShouldTerminate() override;
+    bool ApplicationShouldTerminateAfterLastWindowClosed() override;
+    bool ApplicationShouldHandleReopen(bool hasVisibleWindows) override;
+    void WillBecomeActive() override;
+    void DidBecomeActive() override;
+
+    // Each only posts its work to the main thread: the caret first, then the scroll offset.
+    void RestoreCaretPosition();
+    void RestoreScrollPosition();
+
+    // The part of the window's content below the title-bar strip (bottom-left origin).
+    QRectF ContentAreaFrame() const;
+    void ApplySavedGradient();
+
+    // What a placed banner calls back: its new height, and its dismissal.
+    struct BannerCallbacks
+    {
+        std::function<void(float)> HeightChanged;
+        std::function<void()> Dismissed;
+    };
+    // Puts a new-version banner along the bottom of the content area, the scroll view above
+    // it, and answers the callbacks that keep the two laid out.
+    BannerCallbacks PlaceNewVersionBanner(QWidget* banner);
+
+    // Builds the menu bar, which the window takes once it exists, and fills the look menus and
+    // their item arrays. "Check for Updates…" runs checkForUpdates.
+    void SetupMenu(std::function<void()> checkForUpdates);
+    // The Title Bar Style item of the preset at index, checked when the preset has the saved
+    // name; stored at that index of TitleBarItems.
+    QAction* MakePresetItem(std::size_t index, const QString& savedTitleBarName);
+
+    // The live-preview delegates of the Themes and Title Bar Style menus, made during launch
+    // once the window, the editor and (for the second) the gradient view exist.
+    void CreateThemesMenuDelegate();
+    void CreateTitleBarMenuDelegate();
+
+    // Show the preferences window and the "Customize Theme" panel.
+    void ShowPreferences();
+    void ShowAppearancePanel();
+
+    Platform::TitledWindow* Window = nullptr;
+    UI::BlockCaretTextView* TextView = nullptr;
+    QAbstractScrollArea* ScrollView = nullptr;
+    UI::TitleBarGradientView* GradientView = nullptr;
+    float TitleBarHeight = 0;
+    bool IsFirstRun = false;
+
+    // The menu bar; the window owns it once it has one.
+    QPointer<QMenuBar> MainMenu;
+    QMenu* ThemesMenu = nullptr;
+    // Item i for theme i of the theme table.
+    std::vector<QAction*> ThemeItems;
+    std::unique_ptr<ThemesMenuDelegate> ThemesDelegate;
+    QMenu* TitleBarMenu = nullptr;
+    // Item i for preset i of the preset table, then "Custom…".
+    std::vector<QAction*> TitleBarItems;
+    std::unique_ptr<TitleBarMenuDelegate> TitleBarDelegate;
+    UI::FindBar* FindBar = nullptr;
+
+private:
+    // A window hidden by the global shortcut comes back on reopen and on activation.
+    void ShowWindowIfHidden();
+    void CreateWindow();
+    void CreateEditor();
+    void ApplySavedTheme();
+    void CreateGradientView();
+    void ObserveTextChanges();
+
+    void ThemeChosen(QAction* sender, const Sys::Theme& theme);
+    void PresetChosen(QAction* sender, const Sys::TitleBarGradientPreset& preset);
+    void CustomTitleBarChosen();
+    void ShowAboutPanel();
+    void ShowFontPanel();
+
+    Platform::Autoresizer* layout_ = nullptr;
+    std::unique_ptr<Platform::AboutPanel> aboutPanel_;
+    std::unique_ptr<Platform::FontPanel> fontPanel_;
+};
+
+} // namespace Vellumory::Desktop

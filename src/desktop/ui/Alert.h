@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+namespace Vellumory::Desktop::UI {
+
+// A one-button informational message that may be raised from any thread and always shows as a
+// modal dialog on the main thread.
+class Alert
+{
+public:
+    QString MessageText;
+    QString InformativeText;
+    QString ButtonTitle = QStringLiteral("OK");
+    QMessageBox::Icon AlertStyle = QMessageBox::Information;
+
+    // Posts the showing to the main thread and returns at once, on any thread. The posted work
+    // holds its own copy of the fields, so the caller's object may go away at once.
+    void Run() const;
+};
+
+} // namespace Vellumory::Desktop::UI

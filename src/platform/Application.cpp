@@ -1,0 +1,137 @@
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+namespace Vellumory::Platform {
+
+namespace {
+
+bool IsOrdinaryWindow(const QWidget* widget)
+{
+    const auto type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+}
+
+} // namespace
+
+Application& Application::Instance()
+{
+    static Application* instance = new Application(qApp);
+    return *instance;
+}
+
+Application::Application(QObject* parent) : QObject(parent)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &Application::OnStateChanged);
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &Application::OnLastWindowClosed);
+    connect(qApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { Terminate(); });
+}
+
+void Application::SetDelegate(ApplicationDelegate* delegate) { delegate_ = delegate; }
+
+int Application::Run()
+{
+    if (delegate_)
+        delegate_->DidFinishLaunching();
+    return QApplication::exec();
+}
+
+bool Application::IsActive() const
+{
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+bool Application::IsHidden() const { return hidden_; }
+
+bool Application::HasVisibleWindows() const
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && IsOrdinaryWindow(widget))
+            return true;
+    }
+    return false;
+}
+
+void Application::Activate(quint32 /*timestamp*/)
+{
+    QWidget* target = QApplication::activeWindow();
+    if (!target) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && IsOrdinaryWindow(widget)) {
+                target = widget;
+                break;
+            }
+        }
+    }
+    if (!target)
+        return;
+    target->raise();
+    target->activateWindow();
+}
+
+void Application::Hide()
+{
+    if (hidden_)
+        return;
+    hidden_ = true;
+    hiddenWindows_.clear();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && IsOrdinaryWindow(widget)) {
+            hiddenWindows_.emplace_back(widget);
+            widget->hide();
+        }
+    }
+}
+
+void Application::Unhide()
+{
+    if (!hidden_)
+        return;
+    hidden_ = false;
+    for (const auto& widget : hiddenWindows_) {
+        if (widget)
+            widget->show();
+    }
+    hiddenWindows_.clear();
+}
+
+void Application::Terminate()
+{
+    if (terminating_)
+        return;
+    terminating_ = true;
+    if (delegate_)
+        delegate_->ApplicationShouldTerminate();
+    QCoreApplication::quit();
+}
+
+void Application::Reopen()
+{
+    // Reopening a hidden application shows its windows again, as activating it from a dock does.
+    Unhide();
+    Activate();
+    if (delegate_)
+        delegate_->ApplicationShouldHandleReopen(HasVisibleWindows());
+}
+
+void Application::OnStateChanged(Qt::ApplicationState state)
+{
+    const bool becameActive = state == Qt::ApplicationActive && lastState_ != Qt::ApplicationActive;
+    lastState_ = state;
+    if (becameActive && delegate_) {
+        delegate_->WillBecomeActive();
+        delegate_->DidBecomeActive();
+    }
+}
+
+void Application::OnLastWindowClosed()
+{
+    if (delegate_ && delegate_->ApplicationShouldTerminateAfterLastWindowClosed())
+        Terminate();
+}
+
+} // namespace Vellumory::Platform

@@ -1,0 +1,212 @@
+"""Runs the real vellumory program in a private X session for whole-program tests.
+
+Each Desktop gets its own Xvfb display, openbox window manager, D-Bus session bus and XDG
+folders, so a test never touches the machine's own session, settings or note.
+"""
+
+import configparser
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+BOM = b"\xef\xbb\xbf"
+PROGRAM = os.environ.get("VELLUMORY_BIN", "build/vellumory")
+
+
+def wait_until(predicate, timeout=15.0, interval=0.05):
+    """Polls predicate until it returns something true; returns it, or None on time-out."""
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > end:
+            return None
+        time.sleep(interval)
+
+
+class Desktop:
+    """A private X display with a window manager and a session bus."""
+
+    def __init__(self, width=1440, height=900):
+        self.root = tempfile.mkdtemp(prefix="vellumory-e2e-")
+        self.runtime = os.path.join(self.root, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.config_home = os.path.join(self.root, "config")
+        self.data_home = os.path.join(self.root, "data")
+        self.processes = []
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as reader:
+            number = reader.readline().strip()
+        self.processes.append(xvfb)
+        self.display = f":{number}"
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.root,
+            "DISPLAY": self.display,
+            "XDG_CONFIG_HOME": self.config_home,
+            "XDG_DATA_HOME": self.data_home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "QT_QPA_PLATFORM": "xcb",
+            "LANG": "C.UTF-8",
+            "ASAN_OPTIONS": "detect_leaks=0",
+        }
+        bus = subprocess.run(
+            ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+            env=self.env, capture_output=True, text=True, check=True).stdout.split()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
+        self.bus_pid = int(bus[1])
+        self.processes.append(subprocess.Popen(
+            ["openbox", "--sm-disable"], env=self.env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                    check=False).find("window id") >= 0)
+
+    def run(self, args, check=True):
+        return subprocess.run(args, env=self.env, capture_output=True, text=True,
+                              check=check).stdout
+
+    def xdotool(self, *args):
+        return self.run(["xdotool", *args], check=False).strip()
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "15", text)
+
+    def active_window(self):
+        return self.xdotool("getactivewindow")
+
+    def screenshot(self, path):
+        self.run(["import", "-window", "root", path])
+
+    def pixel(self, x, y):
+        """The colour at (x, y) of the screen as (r, g, b)."""
+        with tempfile.NamedTemporaryFile(suffix=".png") as shot:
+            self.screenshot(shot.name)
+            out = self.run(["convert", shot.name, "-crop", f"1x1+{x}+{y}", "-depth", "8",
+                            "txt:-"])
+        values = out.splitlines()[-1].split("(")[1].split(")")[0].split(",")
+        return tuple(int(float(v)) for v in values[:3])
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        try:
+            os.kill(self.bus_pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Vellumory:
+    """One run of the program on a Desktop."""
+
+    def __init__(self, desktop, respect_file_modes=False):
+        self.desktop = desktop
+        command = [PROGRAM]
+        if respect_file_modes and os.geteuid() == 0:
+            # Root reads any file whatever its mode; without these capabilities it does not.
+            drop = "-dac_override,-dac_read_search"
+            command = ["setpriv", "--bounding-set", drop, "--inh-caps", drop, PROGRAM]
+        self.process = subprocess.Popen(command, env=desktop.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_until(self.find_window, timeout=30)
+        if not self.window:
+            raise AssertionError("the Vellumory window did not appear")
+        wait_until(lambda: desktop.active_window() == self.window, timeout=10)
+
+    def find_window(self):
+        ids = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(self.process.pid),
+                                   "--name", "^Vellumory$").split()
+        return ids[0] if ids else None
+
+    def geometry(self):
+        """(x, y, width, height) of the window on screen."""
+        out = self.desktop.xdotool("getwindowgeometry", "--shell", self.window)
+        values = dict(line.split("=") for line in out.splitlines() if "=" in line)
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise AssertionError("vellumory did not exit")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            self.wait_exit()
+
+
+class VellumoryTestCase(unittest.TestCase):
+    """A fresh Desktop per test, with helpers to read the note and the settings."""
+
+    def setUp(self):
+        self.desktop = Desktop()
+        self.apps = []
+
+    def tearDown(self):
+        for app in self.apps:
+            try:
+                app.stop()
+            except AssertionError:
+                pass
+        self.desktop.close()
+
+    def launch(self, **options):
+        app = Vellumory(self.desktop, **options)
+        self.apps.append(app)
+        return app
+
+    @property
+    def note_path(self):
+        return os.path.join(self.desktop.data_home, "Vellumory", "note.md")
+
+    @property
+    def conf_path(self):
+        return os.path.join(self.desktop.config_home, "Vellumory", "Vellumory.conf")
+
+    def note_bytes(self):
+        try:
+            with open(self.note_path, "rb") as note:
+                return note.read()
+        except OSError:
+            return None
+
+    def note_text(self):
+        data = self.note_bytes()
+        if data is None:
+            return None
+        self.assertTrue(data.startswith(BOM), data[:8])
+        return data[len(BOM):].decode("utf-8")
+
+    def setting(self, key):
+        parser = configparser.ConfigParser(interpolation=None, strict=False)
+        parser.optionxform = str
+        parser.read(self.conf_path)
+        for section in parser.sections():
+            if key in parser[section]:
+                return parser[section][key].strip('"')
+        return None
+
+    def write_note(self, text):
+        os.makedirs(os.path.dirname(self.note_path), exist_ok=True)
+        with open(self.note_path, "wb") as note:
+            note.write(BOM + text.encode("utf-8"))

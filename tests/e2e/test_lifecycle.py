@@ -1,0 +1,124 @@
+"""Launch, autosave, quit and restore of the real program."""
+
+import os
+import signal
+import time
+import unittest
+
+from harness import VellumoryTestCase, wait_until
+
+WELCOME = (
+    "Welcome to Vellumory \U0001F44B\n\n"
+    "Press Command + Option + N to show or hide this window from anywhere.\n\n"
+    "Click the \U0001F514 on the top right to set a reminder for anything you write.\n\n"
+    "Click the Themes menu in the top bar to choose your perfect look \U0001F3A8.\n\n"
+    "Start typing to replace this message \u2014 your note saves automatically.\n"
+)
+
+
+class Lifecycle(VellumoryTestCase):
+    def replace_note(self, text):
+        self.desktop.key("ctrl+a")
+        self.desktop.type(text)
+
+    def test_first_launch_shows_the_welcome_text_and_quit_saves_it(self):
+        app = self.launch()
+        self.desktop.key("ctrl+q")
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(self.note_text(), WELCOME)
+        self.assertEqual(self.setting("Positions.Caret"), "309")
+
+    def test_typing_reaches_the_note_half_a_second_after_it_stops(self):
+        self.launch()
+        self.replace_note("abc")
+        self.assertIsNone(self.note_bytes(), "saved before the quiet period ended")
+        self.assertTrue(wait_until(lambda: self.note_text() == "abc", timeout=10),
+                        self.note_bytes())
+
+    def check_quit_saves_at_once(self, quit):
+        app = self.launch()
+        self.replace_note("one two three")
+        self.desktop.key("Left", "Left")
+        quit(app)
+        app.wait_exit()
+        self.assertEqual(self.note_text(), "one two three")
+        self.assertEqual(self.setting("Positions.Caret"), "11")
+        self.assertIsNotNone(self.setting("Positions.Scroll"))
+
+    def test_every_quit_path_saves_text_caret_and_scroll(self):
+        paths = {
+            "ctrl+q": lambda app: self.desktop.key("ctrl+q"),
+            "SIGTERM": lambda app: app.process.send_signal(signal.SIGTERM),
+            "close": lambda app: self.desktop.key("alt+F4"),
+        }
+        for name, quit in paths.items():
+            with self.subTest(name):
+                if os.path.exists(self.note_path):
+                    os.remove(self.note_path)
+                self.check_quit_saves_at_once(quit)
+
+    def test_next_launch_restores_text_caret_and_frame(self):
+        app = self.launch()
+        self.replace_note("hello world")
+        self.desktop.key(*["Left"] * 5)
+        self.desktop.xdotool("windowmove", app.window, "100", "120")
+        self.desktop.xdotool("windowsize", app.window, "640", "480")
+        wait_until(lambda: app.geometry()[2:] == (640, 480))
+        frame = app.geometry()
+        self.desktop.key("ctrl+q")
+        app.wait_exit()
+
+        app = self.launch()
+        self.assertEqual(app.geometry(), frame)
+        self.desktop.type("X")
+        self.assertTrue(wait_until(lambda: self.note_text() == "hello Xworld", timeout=10),
+                        self.note_bytes())
+
+    def test_kill_after_a_burst_leaves_a_complete_note(self):
+        app = self.launch()
+        self.replace_note("earlier")
+        self.assertTrue(wait_until(lambda: self.note_text() == "earlier", timeout=10))
+        self.desktop.type(" and later")
+        time.sleep(0.5)
+        app.process.kill()
+        app.wait_exit()
+        self.assertIn(self.note_text(), ("earlier", "earlier and later"))
+
+    def test_unreadable_note_is_kept_on_disk(self):
+        self.write_note("precious")
+        os.chmod(self.note_path, 0)
+        self.launch(respect_file_modes=True)
+        self.desktop.type("new")
+        time.sleep(1.5)
+        self.desktop.key("ctrl+q")
+        self.apps[-1].wait_exit()
+        folder = os.path.dirname(self.note_path)
+        kept = []
+        for name in os.listdir(folder):
+            path = os.path.join(folder, name)
+            os.chmod(path, 0o600)
+            with open(path, "rb") as f:
+                if b"precious" in f.read():
+                    kept.append(name)
+        self.assertTrue(kept, os.listdir(folder))
+        self.assertEqual(self.note_text(), "new")
+
+    def test_second_launch_leaves_one_instance(self):
+        app = self.launch()
+        second = self.desktop.run([os.environ.get("VELLUMORY_BIN", "build/vellumory")],
+                                  check=False)
+        self.assertEqual(second, "")
+        self.assertIsNone(app.process.poll())
+        pids = self.desktop.run(["pgrep", "-x", "vellumory"], check=False).split()
+        self.assertEqual(len([p for p in pids if self.desktop_child(p)]), 1)
+
+    def desktop_child(self, pid):
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                return f"DISPLAY={self.desktop.display}\0".encode() in f.read()
+        except OSError:
+            return False
+
+
+if __name__ == "__main__":
+    unittest.main()
