@@ -1,0 +1,294 @@
+// The application delegate's menu bar: building the five menus, and what their items do.
+
+#include "core/storage/SaveNoteService.h"
+#include "desktop/AppDelegate.h"
+#include "desktop/ProductWebsite.h"
+#include "desktop/ThemesMenuDelegate.h"
+#include "desktop/TitleBarMenuDelegate.h"
+#include "desktop/sys/Settings.h"
+#include "desktop/sys/ThemeService.h"
+#include "desktop/sys/TitleBarGradientService.h"
+#include "desktop/ui/BlockCaretTextView.h"
+#include "desktop/ui/FindBar.h"
+#include "platform/AboutPanel.h"
+#include "platform/FileViewer.h"
+#include "platform/FontPanel.h"
+#include "platform/ResponderChain.h"
+#include "platform/TitledWindow.h"
+#include "platform/WindowsMenu.h"
+#include "platform/Workspace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QUrl>
+
+namespace Vellumory::Desktop {
+
+using Sys::Settings;
+
+namespace {
+
+QAction* AddItem(QMenu& menu, const QString& title, const QKeySequence& key = {})
+{
+    QAction* item = menu.addAction(title);
+    item->setShortcut(key);
+    return item;
+}
+
+// An item whose action goes to the widget with the keyboard focus.
+void AddResponderItem(QMenu& menu, const QString& title, const QKeySequence& key,
+                      const char* action)
+{
+    QObject::connect(AddItem(menu, title, key), &QAction::triggered, &menu,
+                     [action] { Platform::ResponderChain::SendAction(action); });
+}
+
+// Reached from any of the application's windows, not only the note window.
+void ApplicationWide(QAction* item)
+{
+    item->setShortcutContext(Qt::ApplicationShortcut);
+}
+
+} // namespace
+
+void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
+{
+    MainMenu = new QMenuBar;
+    // The menus belong in the window's own title bar, also where the desktop offers a global
+    // menu bar.
+    MainMenu->setNativeMenuBar(false);
+    // The title bar beneath decides the look: its standard face, a gradient or nothing.
+    QPalette palette = MainMenu->palette();
+    palette.setColor(QPalette::Window, Qt::transparent);
+    MainMenu->setPalette(palette);
+
+    auto* application = new QMenu(QStringLiteral("Vellumory"), MainMenu);
+    QObject::connect(AddItem(*application, QStringLiteral("About Vellumory")), &QAction::triggered,
+                     application, [this] { ShowAboutPanel(); });
+    QObject::connect(AddItem(*application, QStringLiteral("Check for Updates…")),
+                     &QAction::triggered, application,
+                     [checkForUpdates = std::move(checkForUpdates)] {
+                         if (checkForUpdates)
+                             checkForUpdates();
+                     });
+    application->addSeparator();
+    QAction* preferences = AddItem(*application, QStringLiteral("Preferences…"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    ApplicationWide(preferences);
+    QObject::connect(preferences, &QAction::triggered, application, [this] { ShowPreferences(); });
+    application->addSeparator();
+    QAction* hide =
+        AddItem(*application, QStringLiteral("Hide Vellumory"), QKeySequence(Qt::CTRL | Qt::Key_H));
+    ApplicationWide(hide);
+    QObject::connect(hide, &QAction::triggered, application,
+                     [] { Platform::Application::Instance().Hide(); });
+    QAction* hideOthers =
+        AddItem(*application, QStringLiteral("Hide Others"), QKeySequence(Qt::CTRL | Qt::Key_H));
+    // Both items show the same key; the key press belongs to the first, "Hide Vellumory", so
+    // this one's key is bound to nothing but the menu widget itself.
+    hideOthers->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(hideOthers, &QAction::triggered, application,
+                     [] { Platform::Workspace::Instance().MinimizeOtherApplications(); });
+    application->addSeparator();
+    QAction* quit =
+        AddItem(*application, QStringLiteral("Quit Vellumory"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ApplicationWide(quit);
+    QObject::connect(quit, &QAction::triggered, application,
+                     [] { Platform::Application::Instance().Terminate(); });
+    MainMenu->addMenu(application);
+
+    auto* edit = new QMenu(QStringLiteral("Edit"), MainMenu);
+    AddResponderItem(*edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), "undo");
+    AddResponderItem(*edit, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                     "redo");
+    edit->addSeparator();
+    AddResponderItem(*edit, QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), "cut");
+    AddResponderItem(*edit, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), "copy");
+    AddResponderItem(*edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), "paste");
+    AddResponderItem(*edit, QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                     "selectAll");
+    edit->addSeparator();
+    const struct
+    {
+        const char* title;
+        QKeySequence key;
+        int tag;
+    } findItems[] = {
+        {"Find...", QKeySequence(Qt::CTRL | Qt::Key_F), UI::FindBar::ShowFindInterface},
+        {"Find Next", QKeySequence(Qt::CTRL | Qt::Key_G), UI::FindBar::NextMatch},
+        {"Find Previous", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G),
+         UI::FindBar::PreviousMatch},
+        {"Find and Replace...", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F),
+         UI::FindBar::ShowReplaceInterface},
+    };
+    for (const auto& find : findItems) {
+        QAction* item = AddItem(*edit, QString::fromUtf8(find.title), find.key);
+        item->setData(find.tag);
+        QObject::connect(item, &QAction::triggered, edit, [this, tag = find.tag] {
+            if (FindBar)
+                FindBar->PerformTextFinderAction(tag);
+        });
+    }
+    MainMenu->addMenu(edit);
+
+    ThemesMenu = new QMenu(QStringLiteral("Themes"), MainMenu);
+    const QString savedThemeName = Settings::ThemeName();
+
+    TitleBarMenu = new QMenu(QStringLiteral("Title Bar Style"), ThemesMenu);
+    const QString savedTitleBarName = Settings::TitleBarGradientName();
+    const auto presets = Sys::TitleBarGradientService::Presets();
+    TitleBarItems.assign(presets.size() + 1, nullptr);
+    TitleBarMenu->addAction(MakePresetItem(0, savedTitleBarName));
+    TitleBarMenu->addAction(MakePresetItem(1, savedTitleBarName));
+    QAction* custom = AddItem(*TitleBarMenu, QStringLiteral("Custom…"));
+    custom->setCheckable(true);
+    custom->setChecked(savedTitleBarName == QLatin1String("Custom"));
+    QObject::connect(custom, &QAction::triggered, TitleBarMenu, [this, custom](bool checked) {
+        // The menu flips a check mark when its item is chosen; this choice changes none.
+        custom->setChecked(!checked);
+        CustomTitleBarChosen();
+    });
+    TitleBarItems.back() = custom;
+    TitleBarMenu->addSeparator();
+    for (std::size_t i = 2; i < presets.size(); ++i)
+        TitleBarMenu->addAction(MakePresetItem(i, savedTitleBarName));
+
+    ThemesMenu->addMenu(TitleBarMenu);
+    QObject::connect(AddItem(*ThemesMenu, QStringLiteral("Customize Theme…")), &QAction::triggered,
+                     ThemesMenu, [this] { ShowAppearancePanel(); });
+    QObject::connect(AddItem(*ThemesMenu, QStringLiteral("Customize Font…")), &QAction::triggered,
+                     ThemesMenu, [this] { ShowFontPanel(); });
+    ThemesMenu->addSeparator();
+
+    const auto themes = Sys::ThemeService::Themes();
+    ThemeItems.assign(themes.size(), nullptr);
+    for (std::size_t i = 0; i < themes.size(); ++i) {
+        const Sys::Theme& theme = themes[i];
+        QAction* item = AddItem(*ThemesMenu, theme.Name);
+        item->setCheckable(true);
+        item->setChecked(theme.Name == savedThemeName);
+        QObject::connect(item, &QAction::triggered, ThemesMenu,
+                         [this, item, &theme] { ThemeChosen(item, theme); });
+        ThemeItems[i] = item;
+    }
+    MainMenu->addMenu(ThemesMenu);
+
+    auto* window = new QMenu(QStringLiteral("Window"), MainMenu);
+    QAction* minimize =
+        AddItem(*window, QStringLiteral("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    ApplicationWide(minimize);
+    QObject::connect(minimize, &QAction::triggered, window, [] {
+        if (QWidget* active = QApplication::activeWindow())
+            active->showMinimized();
+    });
+    MainMenu->addMenu(window);
+
+    auto* help = new QMenu(QStringLiteral("Help"), MainMenu);
+    QObject::connect(AddItem(*help, QStringLiteral("Visit Product Website")), &QAction::triggered,
+                     help,
+                     [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductWebsite))); });
+    QObject::connect(
+        AddItem(*help, QStringLiteral("Show Note in Finder")), &QAction::triggered, help, [] {
+            Platform::FileViewer().ActivateSelecting(Core::Storage::SaveNoteService::FilePath());
+        });
+    MainMenu->addMenu(help);
+
+    Platform::WindowsMenu::Install(*window);
+}
+
+QAction* AppDelegate::MakePresetItem(std::size_t index, const QString& savedTitleBarName)
+{
+    const Sys::TitleBarGradientPreset& preset = Sys::TitleBarGradientService::Presets()[index];
+    auto* item = new QAction(preset.Name, TitleBarMenu);
+    item->setCheckable(true);
+    item->setChecked(preset.Name == savedTitleBarName);
+    QObject::connect(item, &QAction::triggered, TitleBarMenu,
+                     [this, item, &preset] { PresetChosen(item, preset); });
+    TitleBarItems[index] = item;
+    return item;
+}
+
+void AppDelegate::ThemeChosen(QAction* sender, const Sys::Theme& theme)
+{
+    if (ThemesDelegate)
+        ThemesDelegate->Committed = true;
+    for (QAction* item : ThemeItems)
+        item->setChecked(false);
+    if (sender)
+        sender->setChecked(true);
+    Settings::SetThemeName(theme.Name);
+    for (const char* key : {"CustomBackground", "CustomText", "CustomCaret", "CustomSelection",
+                            "CustomLineHighlight"})
+        Settings::SaveColor(std::nullopt, QString::fromLatin1(key));
+    Settings::SetWindowOpacity(1.0f);
+    if (TextView && ScrollView && Window)
+        Sys::ThemeService::Apply(theme, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                 std::nullopt, *TextView, *ScrollView, *Window, 1.0f);
+}
+
+void AppDelegate::PresetChosen(QAction* sender, const Sys::TitleBarGradientPreset& preset)
+{
+    if (TitleBarDelegate)
+        TitleBarDelegate->Committed = true;
+    for (QAction* item : TitleBarItems)
+        item->setChecked(false);
+    if (sender)
+        sender->setChecked(true);
+    Settings::SetTitleBarGradientName(preset.Name);
+    if (GradientView)
+        Sys::TitleBarGradientService::Apply(&preset, *GradientView, Window);
+}
+
+void AppDelegate::CustomTitleBarChosen()
+{
+    if (TitleBarDelegate)
+        TitleBarDelegate->Committed = true;
+}
+
+void AppDelegate::ShowAboutPanel()
+{
+    if (!aboutPanel_)
+        aboutPanel_ = std::make_unique<Platform::AboutPanel>();
+    aboutPanel_->OrderFront({QStringLiteral("Vellumory"), QString()});
+}
+
+void AppDelegate::ShowFontPanel()
+{
+    if (!fontPanel_)
+        fontPanel_ = std::make_unique<Platform::FontPanel>();
+    if (TextView)
+        QObject::connect(fontPanel_.get(), &Platform::FontPanel::FontChanged, TextView,
+                         &UI::BlockCaretTextView::ChangeFont, Qt::UniqueConnection);
+    fontPanel_->OrderFront(TextView ? TextView->font() : QApplication::font());
+}
+
+void AppDelegate::ShowPreferences() {}
+
+void AppDelegate::ShowAppearancePanel() {}
+
+void AppDelegate::CreateThemesMenuDelegate()
+{
+    ThemesDelegate = std::make_unique<ThemesMenuDelegate>();
+    ThemesDelegate->TextView = TextView;
+    ThemesDelegate->ScrollView = ScrollView;
+    ThemesDelegate->NoteWindow = Window;
+    ThemesDelegate->Themes = Sys::ThemeService::Themes();
+    ThemesDelegate->ThemeItems = &ThemeItems;
+    Platform::MenuDelegate::Attach(*ThemesMenu, *ThemesDelegate);
+}
+
+void AppDelegate::CreateTitleBarMenuDelegate()
+{
+    TitleBarDelegate = std::make_unique<TitleBarMenuDelegate>();
+    TitleBarDelegate->GradientView = GradientView;
+    TitleBarDelegate->NoteWindow = Window;
+    TitleBarDelegate->Presets = Sys::TitleBarGradientService::Presets();
+    TitleBarDelegate->PresetItems = &TitleBarItems;
+    Platform::MenuDelegate::Attach(*TitleBarMenu, *TitleBarDelegate);
+}
+
+} // namespace Vellumory::Desktop

@@ -1,0 +1,255 @@
+#include "desktop/ui/FindBar.h"
+
+#include "desktop/ui/BlockCaretTextView.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Vellumory::Desktop::UI {
+
+namespace {
+
+QToolButton* ArrowButton(Qt::ArrowType arrow)
+{
+    auto* button = new QToolButton;
+    button->setArrowType(arrow);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QPushButton* TextButton(const QString& title)
+{
+    auto* button = new QPushButton(title);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+FindBar::FindBar(BlockCaretTextView& textView)
+    : QWidget(&textView), textView_(textView), textArea_(textView.viewport()),
+      findField_(new QLineEdit), replaceField_(new QLineEdit), replaceRow_(new QWidget)
+{
+    setAutoFillBackground(true);
+    // The bar has the desktop's look, not the note's: the editor's theme clears the selection
+    // colour that the fields need.
+    QFont font = QApplication::font();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(font);
+    QPalette palette = QApplication::palette();
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    setPalette(palette);
+    findField_->setPlaceholderText(QStringLiteral("Find"));
+    findField_->setClearButtonEnabled(true);
+    replaceField_->setPlaceholderText(QStringLiteral("Replace"));
+
+    auto* previous = ArrowButton(Qt::LeftArrow);
+    auto* next = ArrowButton(Qt::RightArrow);
+    auto* done = TextButton(QStringLiteral("Done"));
+    auto* replace = TextButton(QStringLiteral("Replace"));
+    auto* all = TextButton(QStringLiteral("All"));
+
+    auto* findRow = new QHBoxLayout;
+    findRow->addWidget(findField_, 1);
+    findRow->addWidget(previous);
+    findRow->addWidget(next);
+    findRow->addWidget(done);
+
+    auto* replaceLayout = new QHBoxLayout(replaceRow_);
+    replaceLayout->setContentsMargins(0, 0, 0, 0);
+    replaceLayout->addWidget(replaceField_, 1);
+    replaceLayout->addWidget(replace);
+    replaceLayout->addWidget(all);
+
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(6, 4, 6, 5);
+    rows->setSpacing(4);
+    rows->addLayout(findRow);
+    rows->addWidget(replaceRow_);
+
+    connect(findField_, &QLineEdit::textEdited, this, &FindBar::FindIncrementally);
+    connect(replaceField_, &QLineEdit::returnPressed, this, &FindBar::Replace);
+    connect(previous, &QToolButton::clicked, this, [this] { FindNext(true); });
+    connect(next, &QToolButton::clicked, this, [this] { FindNext(false); });
+    connect(done, &QPushButton::clicked, this, &FindBar::Close);
+    connect(replace, &QPushButton::clicked, this, &FindBar::Replace);
+    connect(all, &QPushButton::clicked, this, &FindBar::ReplaceAll);
+
+    findField_->installEventFilter(this);
+    // The text area changes size with the editor and as its scroll bar comes and goes.
+    textArea_->installEventFilter(this);
+    hide();
+}
+
+void FindBar::PerformTextFinderAction(int tag)
+{
+    switch (tag) {
+    case ShowFindInterface:
+        ShowInterface(false);
+        break;
+    case ShowReplaceInterface:
+        ShowInterface(true);
+        break;
+    case NextMatch:
+    case PreviousMatch:
+        if (findField_->text().isEmpty())
+            ShowInterface(IsReplaceShown());
+        else
+            FindNext(tag == PreviousMatch);
+        break;
+    default:
+        break;
+    }
+}
+
+bool FindBar::IsReplaceShown() const
+{
+    return !isHidden() && !replaceRow_->isHidden();
+}
+
+void FindBar::ShowInterface(bool withReplace)
+{
+    replaceRow_->setVisible(withReplace);
+    show();
+    raise();
+    Place();
+    findField_->setFocus(Qt::ShortcutFocusReason);
+    findField_->selectAll();
+}
+
+void FindBar::Close()
+{
+    hide();
+    Place();
+    textView_.setFocus(Qt::OtherFocusReason);
+}
+
+void FindBar::FindIncrementally()
+{
+    const QString text = findField_->text();
+    if (text.isEmpty())
+        return;
+    // Typing on refines the match where it stands, so the search starts at the selection.
+    QTextDocument* document = textView_.document();
+    QTextCursor match = document->find(text, textView_.textCursor().selectionStart());
+    if (match.isNull())
+        match = document->find(text, 0);
+    Select(match);
+}
+
+void FindBar::FindNext(bool backward)
+{
+    const QString text = findField_->text();
+    if (text.isEmpty())
+        return;
+    QTextDocument* document = textView_.document();
+    const QTextDocument::FindFlags flags =
+        backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    QTextCursor match = document->find(text, textView_.textCursor(), flags);
+    if (match.isNull()) {
+        QTextCursor wrapped(document);
+        wrapped.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+        match = document->find(text, wrapped, flags);
+    }
+    Select(match);
+}
+
+bool FindBar::SelectionIsMatch() const
+{
+    const QString selected = textView_.textCursor().selectedText();
+    return !selected.isEmpty() && selected.compare(findField_->text(), Qt::CaseInsensitive) == 0;
+}
+
+void FindBar::Select(const QTextCursor& match)
+{
+    if (!match.isNull())
+        textView_.setTextCursor(match);
+}
+
+void FindBar::Replace()
+{
+    if (findField_->text().isEmpty())
+        return;
+    if (SelectionIsMatch()) {
+        QTextCursor cursor = textView_.textCursor();
+        cursor.insertText(replaceField_->text());
+        textView_.setTextCursor(cursor);
+    }
+    FindNext(false);
+}
+
+void FindBar::ReplaceAll()
+{
+    const QString text = findField_->text();
+    if (text.isEmpty())
+        return;
+    QTextDocument* document = textView_.document();
+    QTextCursor edit(document);
+    QTextCursor match = document->find(text, 0);
+    if (match.isNull())
+        return;
+    // One edit, so one undo takes every replacement back.
+    edit.beginEditBlock();
+    while (!match.isNull()) {
+        edit.setPosition(match.selectionStart());
+        edit.setPosition(match.selectionEnd(), QTextCursor::KeepAnchor);
+        edit.insertText(replaceField_->text());
+        // Searching on after the inserted text never finds a match inside it.
+        match = document->find(text, edit);
+    }
+    edit.endEditBlock();
+    textView_.setTextCursor(edit);
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == textArea_ && event->type() == QEvent::Resize) {
+        Place();
+    } else if (watched == findField_ && event->type() == QEvent::KeyPress) {
+        // Return finds the next match, Shift+Return the previous one.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            FindNext(key->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        Close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FindBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+}
+
+void FindBar::Place()
+{
+    // The bar lies right above the text area, as wide as it.
+    const int height = isHidden() ? 0 : sizeHint().height();
+    textView_.setViewportMargins(0, height, 0, 0);
+    const QRect area = textArea_->geometry();
+    setGeometry(area.x(), area.y() - height, area.width(), height);
+}
+
+} // namespace Vellumory::Desktop::UI

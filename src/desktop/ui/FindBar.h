@@ -1,0 +1,69 @@
+#pragma once
+
+// The editor's find bar: a strip across the top of the editor with a search field, previous and
+// next buttons and "Done", and on demand a replace field with "Replace" and "All". It searches
+// as the user types (ignoring case, wrapping round the end of the note) and answers the find
+// items of the Edit menu by their text-finder action codes.
+
+#include <QWidget>
+
+class QLineEdit;
+class QTextCursor;
+
+namespace Vellumory::Desktop::UI {
+
+class BlockCaretTextView;
+
+class FindBar : public QWidget
+{
+    Q_OBJECT
+public:
+    // The text-finder action codes that the find items carry as their tags.
+    enum TextFinderAction
+    {
+        ShowFindInterface = 1,
+        NextMatch = 2,
+        PreviousMatch = 3,
+        ShowReplaceInterface = 12,
+    };
+
+    // Lives inside the editor, hidden until asked for.
+    explicit FindBar(BlockCaretTextView& textView);
+
+    // Unknown codes do nothing.
+    void PerformTextFinderAction(int tag);
+
+    // Hides the bar and gives the editor the keyboard focus back.
+    void Close();
+
+    bool IsReplaceShown() const;
+    QLineEdit* FindField() const { return findField_; }
+    QLineEdit* ReplaceField() const { return replaceField_; }
+
+    // Replaces the selected match and selects the next one; replaces every match in one edit.
+    void Replace();
+    void ReplaceAll();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ShowInterface(bool withReplace);
+    void FindIncrementally();
+    void FindNext(bool backward);
+    bool SelectionIsMatch() const;
+    void Select(const QTextCursor& match);
+    void Place();
+
+    BlockCaretTextView& textView_;
+    // The editor's viewport, kept so that events reaching it while the editor is destroyed
+    // never call into the editor.
+    QWidget* textArea_;
+    QLineEdit* findField_;
+    QLineEdit* replaceField_;
+    QWidget* replaceRow_;
+};
+
+} // namespace Vellumory::Desktop::UI

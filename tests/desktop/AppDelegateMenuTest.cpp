@@ -1,0 +1,373 @@
+#include "MenuFixture.h"
+#include "desktop/ThemesMenuDelegate.h"
+#include "desktop/TitleBarMenuDelegate.h"
+#include "desktop/sys/TitleBarGradientService.h"
+#include "platform/AboutPanel.h"
+#include "platform/Application.h"
+#include "platform/Defaults.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QUrl>
+#include <optional>
+#include <vector>
+
+using Vellumory::Desktop::AppDelegate;
+using Vellumory::Desktop::Sys::Color;
+using Vellumory::Desktop::Sys::Settings;
+using Vellumory::Desktop::Sys::ThemeService;
+using Vellumory::Desktop::Sys::TitleBarGradientService;
+using Vellumory::Desktop::Testing::MenuFixture;
+using Vellumory::Platform::Defaults;
+
+namespace {
+
+// One entry of a menu: "-" is a separator; the key in Qt's portable text; the tag of the find
+// items, -1 for none.
+struct Entry
+{
+    const char* title;
+    const char* key = "";
+    int tag = -1;
+};
+
+const std::vector<std::pair<const char*, std::vector<Entry>>> kMenus = {
+    {"Vellumory",
+     {{"About Vellumory"},
+      {"Check for Updates…"},
+      {"-"},
+      {"Preferences…", "Ctrl+,"},
+      {"-"},
+      {"Hide Vellumory", "Ctrl+H"},
+      {"Hide Others", "Ctrl+H"},
+      {"-"},
+      {"Quit Vellumory", "Ctrl+Q"}}},
+    {"Edit",
+     {{"Undo", "Ctrl+Z"},
+      {"Redo", "Ctrl+Shift+Z"},
+      {"-"},
+      {"Cut", "Ctrl+X"},
+      {"Copy", "Ctrl+C"},
+      {"Paste", "Ctrl+V"},
+      {"Select All", "Ctrl+A"},
+      {"-"},
+      {"Find...", "Ctrl+F", 1},
+      {"Find Next", "Ctrl+G", 2},
+      {"Find Previous", "Ctrl+Shift+G", 3},
+      {"Find and Replace...", "Ctrl+Alt+F", 12}}},
+    {"Themes", {{"Title Bar Style"}, {"Customize Theme…"}, {"Customize Font…"}, {"-"}}},
+    {"Window", {{"Minimize", "Ctrl+M"}}},
+    {"Help", {{"Visit Product Website"}, {"Show Note in Finder"}}},
+};
+
+void ExpectEntries(const QList<QAction*>& items, const std::vector<Entry>& entries,
+                   const QString& menu)
+{
+    ASSERT_GE(items.size(), qsizetype(entries.size())) << menu.toStdString();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        QAction* item = items[qsizetype(i)];
+        SCOPED_TRACE(menu.toStdString() + " / " + entry.title);
+        if (QString::fromUtf8(entry.title) == QLatin1String("-")) {
+            EXPECT_TRUE(item->isSeparator());
+            continue;
+        }
+        EXPECT_EQ(item->text(), QString::fromUtf8(entry.title));
+        EXPECT_EQ(item->shortcut().toString(QKeySequence::PortableText),
+                  QString::fromUtf8(entry.key));
+        EXPECT_EQ(item->data().isValid() ? item->data().toInt() : -1, entry.tag);
+    }
+}
+
+QStringList CheckedTitles(const std::vector<QAction*>& items)
+{
+    QStringList checked;
+    for (QAction* item : items) {
+        if (item->isChecked())
+            checked << item->text();
+    }
+    return checked;
+}
+
+} // namespace
+
+using MenuBar = MenuFixture;
+
+TEST_F(MenuBar, FollowsTheTableOfMenusItemsKeysAndTags)
+{
+    BuildMenu();
+    QStringList titles;
+    for (QAction* item : app.MainMenu->actions())
+        titles << item->text();
+    EXPECT_EQ(titles, (QStringList{"Vellumory", "Edit", "Themes", "Window", "Help"}));
+
+    for (const auto& [title, entries] : kMenus)
+        ExpectEntries(Menu(QString::fromUtf8(title))->actions(), entries, title);
+
+    // The Themes menu goes on with the 31 themes in table order, one item each, which are
+    // also the theme item array.
+    const QList<QAction*> themesMenu = app.ThemesMenu->actions();
+    EXPECT_EQ(themesMenu[0]->menu(), app.TitleBarMenu);
+    const auto themes = ThemeService::Themes();
+    ASSERT_EQ(themesMenu.size(), 4 + qsizetype(themes.size()));
+    ASSERT_EQ(app.ThemeItems.size(), themes.size());
+    for (std::size_t i = 0; i < themes.size(); ++i) {
+        EXPECT_EQ(themesMenu[4 + qsizetype(i)], app.ThemeItems[i]);
+        EXPECT_EQ(app.ThemeItems[i]->text(), themes[i].Name);
+        EXPECT_TRUE(app.ThemeItems[i]->isCheckable());
+    }
+
+    // Title Bar Style: "None", "Default", "Custom…", a separator and presets 2 to 31; the item
+    // array keeps table order with "Custom…" last.
+    const auto presets = TitleBarGradientService::Presets();
+    QStringList visible;
+    for (QAction* item : app.TitleBarMenu->actions())
+        visible << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    QStringList expected{"None", "Default", "Custom…", "-"};
+    for (std::size_t i = 2; i < presets.size(); ++i)
+        expected << presets[i].Name;
+    EXPECT_EQ(visible, expected);
+    ASSERT_EQ(app.TitleBarItems.size(), presets.size() + 1);
+    for (std::size_t i = 0; i < presets.size(); ++i)
+        EXPECT_EQ(app.TitleBarItems[i]->text(), presets[i].Name);
+    EXPECT_EQ(app.TitleBarItems.back()->text(), QStringLiteral("Custom…"));
+    EXPECT_EQ(visible.indexOf("Amethyst"), 4);
+    EXPECT_EQ(visible.last(), QStringLiteral("Sunset"));
+}
+
+TEST_F(MenuBar, CheckMarksFollowTheSavedLook)
+{
+    struct Case
+    {
+        std::optional<QString> themeName;
+        std::optional<QString> titleBarName;
+        QStringList checkedThemes;
+        QStringList checkedTitleBarStyles;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, {"Default"}, {"Default"}},
+        {"NoSuchTheme", "Custom", {}, {"Custom…"}},
+        {"nord", "custom", {}, {}},
+        {"Nord", "Amethyst", {"Nord"}, {"Amethyst"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.themeName.value_or("(none)").toStdString() + " / " +
+                     c.titleBarName.value_or("(none)").toStdString());
+        Defaults::Standard().Clear();
+        Defaults::Standard().SetString(QStringLiteral("ThemeName"), c.themeName);
+        Defaults::Standard().SetString(QStringLiteral("TitleBarGradientName"), c.titleBarName);
+        AppDelegate fresh;
+        fresh.SetupMenu({});
+        EXPECT_EQ(CheckedTitles(fresh.ThemeItems), c.checkedThemes);
+        EXPECT_EQ(CheckedTitles(fresh.TitleBarItems), c.checkedTitleBarStyles);
+    }
+}
+
+TEST_F(MenuBar, ItemsBeforeTheWindowExistsSkipWhatIsMissing)
+{
+    BuildMenu();
+    Item(app.ThemesMenu, "Dracula")->trigger();
+    EXPECT_EQ(Settings::ThemeName(), QStringLiteral("Dracula"));
+    EXPECT_EQ(CheckedTitles(app.ThemeItems), QStringList{"Dracula"});
+
+    Item(app.TitleBarMenu, "Sunset")->trigger();
+    EXPECT_EQ(Settings::TitleBarGradientName(), QStringLiteral("Sunset"));
+
+    Item(app.TitleBarMenu, "Custom…")->trigger();
+    EXPECT_EQ(CheckedTitles(app.TitleBarItems), QStringList{"Sunset"});
+
+    Item(Menu("Edit"), "Find Next")->trigger();
+    Item(Menu("Themes"), "Customize Font…")->trigger();
+    Item(Menu("Vellumory"), "Check for Updates…")->trigger();
+    EXPECT_EQ(updateChecks, 1);
+}
+
+TEST_F(MenuBar, ChoosingAThemeSavesItWithoutOverridesAtFullOpacity)
+{
+    Settings::SetThemeName(QStringLiteral("Nord"));
+    const QStringList overrides{"CustomBackground", "CustomText", "CustomCaret", "CustomSelection",
+                                "CustomLineHighlight"};
+    const Color red = Color::Rgba(1, 0, 0, 1);
+    Launch();
+
+    // The marked theme chosen again is applied again all the same.
+    for (const char* name : {"Dracula", "Dracula"}) {
+        SCOPED_TRACE(name);
+        for (const QString& key : overrides)
+            Settings::SaveColor(red, key);
+        Settings::SetWindowOpacity(0.5f);
+        Item(app.ThemesMenu, name)->trigger();
+
+        EXPECT_EQ(Settings::ThemeName(), QStringLiteral("Dracula"));
+        for (const QString& key : overrides)
+            EXPECT_FALSE(Defaults::Standard().String(key).has_value()) << key.toStdString();
+        EXPECT_EQ(Settings::WindowOpacity(), 1.0f);
+        EXPECT_EQ(CheckedTitles(app.ThemeItems), QStringList{"Dracula"});
+        const auto& dracula = *ThemeService::Find(QStringLiteral("Dracula"));
+        EXPECT_EQ(app.TextView->palette().color(QPalette::Base), dracula.Background.ToQColor());
+        EXPECT_EQ(app.TextView->CaretColor, dracula.Caret.ToQColor());
+        EXPECT_EQ(app.Window->Opacity(), 1.0);
+        EXPECT_TRUE(app.Window->IsOpaque());
+    }
+}
+
+TEST_F(MenuBar, ChoosingAPresetUnmarksCustomAndKeepsTheCustomColours)
+{
+    Settings::SetTitleBarGradientName(QStringLiteral("Custom"));
+    const Color start = Color::Rgba(0.2f, 0.4f, 0.6f, 1);
+    const Color end = Color::Rgba(0.8f, 0.6f, 0.4f, 1);
+    Settings::SaveColor(start, QStringLiteral("CustomTitleBarStart"));
+    Settings::SaveColor(end, QStringLiteral("CustomTitleBarEnd"));
+    Launch();
+    EXPECT_EQ(CheckedTitles(app.TitleBarItems), QStringList{"Custom…"});
+
+    Item(app.TitleBarMenu, "Amethyst")->trigger();
+    EXPECT_EQ(CheckedTitles(app.TitleBarItems), QStringList{"Amethyst"});
+    EXPECT_EQ(Settings::TitleBarGradientName(), QStringLiteral("Amethyst"));
+    EXPECT_EQ(Settings::LoadColor(QStringLiteral("CustomTitleBarStart")), start);
+    EXPECT_EQ(Settings::LoadColor(QStringLiteral("CustomTitleBarEnd")), end);
+    const auto* amethyst = TitleBarGradientService::Find(QStringLiteral("Amethyst"));
+    EXPECT_EQ(app.GradientView->CurrentColors().first, amethyst->Start->ToQColor());
+
+    // "Custom…" commits the menu's look and changes neither a mark nor a setting.
+    app.TitleBarDelegate->Committed = false;
+    Item(app.TitleBarMenu, "Custom…")->trigger();
+    EXPECT_TRUE(app.TitleBarDelegate->Committed);
+    EXPECT_EQ(CheckedTitles(app.TitleBarItems), QStringList{"Amethyst"});
+    EXPECT_EQ(Settings::TitleBarGradientName(), QStringLiteral("Amethyst"));
+}
+
+TEST_F(MenuBar, FindItemsAndTheirKeysReachTheFindBar)
+{
+    Launch();
+    app.TextView->setPlainText(QStringLiteral("one two one two"));
+    app.Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Window));
+    app.TextView->setFocus();
+
+    QTest::keyClick(app.TextView, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(app.FindBar->isVisible());
+    EXPECT_FALSE(app.FindBar->IsReplaceShown());
+    EXPECT_TRUE(app.FindBar->FindField()->hasFocus());
+
+    QTest::keyClicks(app.FindBar->FindField(), QStringLiteral("two"));
+    EXPECT_EQ(app.TextView->SelectedRange().Location, 4);
+    QTest::keyClick(app.FindBar->FindField(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(app.TextView->SelectedRange().Location, 12);
+    QTest::keyClick(app.FindBar->FindField(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(app.TextView->SelectedRange().Location, 4);
+    QTest::keyClick(app.FindBar->FindField(), Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(app.FindBar->IsReplaceShown());
+}
+
+TEST_F(MenuBar, EditItemsGoToTheFocusedWidget)
+{
+    Launch();
+    app.TextView->setPlainText(QStringLiteral("some text"));
+    app.Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Window));
+    app.TextView->setFocus();
+    Item(Menu("Edit"), "Select All")->trigger();
+    EXPECT_EQ(app.TextView->SelectedRange().Length, 9);
+    Item(Menu("Edit"), "Cut")->trigger();
+    EXPECT_EQ(app.TextView->Text(), QString());
+    Item(Menu("Edit"), "Undo")->trigger();
+    EXPECT_EQ(app.TextView->Text(), QStringLiteral("some text"));
+}
+
+TEST_F(MenuBar, CommandHHidesTheApplicationNotTheOthers)
+{
+    Launch();
+    app.Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Window));
+    app.TextView->setFocus();
+    QTest::keyClick(app.TextView, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(Vellumory::Platform::Application::Instance().IsHidden());
+    EXPECT_FALSE(app.Window->isVisible());
+    Vellumory::Platform::Application::Instance().Unhide();
+    EXPECT_TRUE(app.Window->isVisible());
+}
+
+TEST_F(MenuBar, FontPanelChoiceReachesTheEditorAndIsRemembered)
+{
+    Launch();
+    Item(app.ThemesMenu, "Customize Font…")->trigger();
+    QFontDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QFontDialog*>(widget))
+            dialog = found;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->currentFont().family(), app.TextView->font().family());
+
+    QFont chosen = app.TextView->font();
+    chosen.setPointSizeF(31);
+    dialog->setCurrentFont(chosen);
+    EXPECT_EQ(app.TextView->font().pointSizeF(), 31);
+    EXPECT_EQ(Settings::Font().pointSizeF(), 31);
+    dialog->close();
+}
+
+TEST_F(MenuBar, AboutPanelShowsTheNameAndVersion)
+{
+    EXPECT_EQ(Vellumory::Platform::AboutPanel::VersionText("1.0.0", ""), "Version 1.0.0");
+    EXPECT_EQ(Vellumory::Platform::AboutPanel::VersionText("1.0.0", "42"), "Version 1.0.0 (42)");
+
+    BuildMenu();
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+    Item(Menu("Vellumory"), "About Vellumory")->trigger();
+    QWidget* panel = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowTitle() == QStringLiteral("About Vellumory"))
+            panel = widget;
+    ASSERT_NE(panel, nullptr);
+    QStringList texts;
+    for (QLabel* label : panel->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Vellumory"));
+    EXPECT_TRUE(texts.contains("Version 1.2.3"));
+    QCoreApplication::setApplicationVersion(QString());
+}
+
+// Receives the URLs that the desktop would open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void Open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(MenuBar, VisitProductWebsiteOpensTheRootPage)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
+    BuildMenu();
+    Item(Menu("Help"), "Visit Product Website")->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(QStringLiteral("https://vellumory.app"))});
+}
+
+TEST_F(MenuBar, WindowMenuListsTheOpenWindows)
+{
+    Launch();
+    app.Window->setWindowTitle(QStringLiteral("Vellumory"));
+    app.Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Window));
+    QMenu* window = Menu("Window");
+    for (int opening = 0; opening < 2; ++opening) {
+        Open(window);
+        QStringList titles;
+        for (QAction* item : window->actions())
+            titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        EXPECT_EQ(titles, (QStringList{"Minimize", "-", "Vellumory"}));
+        EXPECT_TRUE(window->actions().last()->isChecked());
+        QTest::keyClick(window, Qt::Key_Escape);
+    }
+}
+
+#include "AppDelegateMenuTest.moc"

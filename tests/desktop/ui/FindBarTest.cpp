@@ -1,0 +1,158 @@
+#include "desktop/ui/FindBar.h"
+
+#include "desktop/ui/BlockCaretTextView.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using Vellumory::Desktop::UI::BlockCaretTextView;
+using Vellumory::Desktop::UI::FindBar;
+using Vellumory::Desktop::UI::TextRange;
+
+namespace {
+
+class FindBarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        view.resize(400, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    void Show(const QString& text, const QString& search)
+    {
+        view.setPlainText(text);
+        view.SetSelectedRange({0, 0});
+        bar.PerformTextFinderAction(FindBar::ShowFindInterface);
+        QTest::keyClicks(bar.FindField(), search);
+    }
+
+    TextRange Selection() const { return view.SelectedRange(); }
+
+    BlockCaretTextView view;
+    FindBar bar{view};
+};
+
+} // namespace
+
+TEST_F(FindBarTest, ShowsAboveTheTextAndHidesAgainOnEscape)
+{
+    const QRect textArea = view.viewport()->geometry();
+    EXPECT_FALSE(bar.isVisible());
+
+    // The bar takes the top of the text area and pushes the text down.
+    const auto expectBarOnTop = [&] {
+        EXPECT_GT(bar.height(), 0);
+        EXPECT_EQ(bar.geometry().top(), textArea.top());
+        EXPECT_EQ(bar.width(), view.viewport()->width());
+        EXPECT_EQ(view.viewport()->geometry().top(), bar.geometry().bottom() + 1);
+        EXPECT_EQ(view.viewport()->geometry().bottom(), textArea.bottom());
+    };
+    bar.PerformTextFinderAction(FindBar::ShowFindInterface);
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_FALSE(bar.IsReplaceShown());
+    EXPECT_TRUE(bar.FindField()->hasFocus());
+    expectBarOnTop();
+
+    bar.PerformTextFinderAction(FindBar::ShowReplaceInterface);
+    EXPECT_TRUE(bar.IsReplaceShown());
+    expectBarOnTop();
+
+    // A note long enough for a scroll bar narrows the bar along with the text.
+    view.setPlainText(QString(200, u'\n'));
+    QCoreApplication::processEvents();
+    EXPECT_LT(view.viewport()->width(), textArea.width());
+    expectBarOnTop();
+
+    QTest::keyClick(bar.FindField(), Qt::Key_Escape);
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_EQ(view.viewport()->geometry().top(), textArea.top());
+    EXPECT_TRUE(view.hasFocus());
+}
+
+TEST_F(FindBarTest, SearchesAsTheUserTypesIgnoringCase)
+{
+    Show(QStringLiteral("alpha Bet alphabeta"), QStringLiteral("b"));
+    EXPECT_EQ(Selection(), (TextRange{6, 1}));
+    QTest::keyClicks(bar.FindField(), QStringLiteral("et"));
+    EXPECT_EQ(Selection(), (TextRange{6, 3}));
+    // The match where it stands no longer fits: the next one does.
+    QTest::keyClicks(bar.FindField(), QStringLiteral("a"));
+    EXPECT_EQ(Selection(), (TextRange{15, 4}));
+    QTest::keyClick(bar.FindField(), Qt::Key_Backspace);
+    EXPECT_EQ(Selection(), (TextRange{15, 3}));
+    QTest::keyClicks(bar.FindField(), QStringLiteral("!"));
+    EXPECT_EQ(Selection(), (TextRange{15, 3})) << "no match leaves the selection";
+}
+
+TEST_F(FindBarTest, NextAndPreviousWrapRoundTheNote)
+{
+    Show(QStringLiteral("ab ab ab"), QStringLiteral("ab"));
+    ASSERT_EQ(Selection(), (TextRange{0, 2}));
+    const struct
+    {
+        int action;
+        qsizetype location;
+    } steps[] = {
+        {FindBar::NextMatch, 3},     {FindBar::NextMatch, 6},     {FindBar::NextMatch, 0},
+        {FindBar::PreviousMatch, 6}, {FindBar::PreviousMatch, 3},
+    };
+    for (const auto& step : steps) {
+        bar.PerformTextFinderAction(step.action);
+        EXPECT_EQ(Selection(), (TextRange{step.location, 2})) << step.action;
+    }
+    QTest::keyClick(bar.FindField(), Qt::Key_Return);
+    EXPECT_EQ(Selection(), (TextRange{6, 2}));
+    QTest::keyClick(bar.FindField(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(Selection(), (TextRange{3, 2}));
+}
+
+TEST_F(FindBarTest, NextWithNothingToFindShowsTheBar)
+{
+    view.setPlainText(QStringLiteral("text"));
+    bar.PerformTextFinderAction(FindBar::NextMatch);
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(Selection(), (TextRange{0, 0}));
+    bar.PerformTextFinderAction(99);
+    EXPECT_TRUE(bar.isVisible());
+}
+
+TEST_F(FindBarTest, ReplaceTakesTheMatchAndMovesOn)
+{
+    Show(QStringLiteral("cat dog cat"), QStringLiteral("CAT"));
+    bar.PerformTextFinderAction(FindBar::ShowReplaceInterface);
+    bar.ReplaceField()->setText(QStringLiteral("bird"));
+    bar.Replace();
+    EXPECT_EQ(view.Text(), QStringLiteral("bird dog cat"));
+    EXPECT_EQ(Selection(), (TextRange{9, 3}));
+}
+
+TEST_F(FindBarTest, ReplaceAllIsOneEditAndNeverRefindsItsOwnText)
+{
+    Show(QStringLiteral("a-a-A"), QStringLiteral("a"));
+    bar.ReplaceField()->setText(QStringLiteral("aa"));
+    bar.ReplaceAll();
+    EXPECT_EQ(view.Text(), QStringLiteral("aa-aa-aa"));
+    view.undo();
+    EXPECT_EQ(view.Text(), QStringLiteral("a-a-A"));
+}
+
+TEST_F(FindBarTest, KeepsTheDesktopLookWhateverTheEditorsTheme)
+{
+    // A theme paints no selection of the text system's own; the find field still must.
+    QPalette themed = view.palette();
+    themed.setColor(QPalette::Highlight, Qt::transparent);
+    themed.setColor(QPalette::Base, Qt::black);
+    view.setPalette(themed);
+    QFont large = view.font();
+    large.setPointSize(40);
+    view.setFont(large);
+
+    EXPECT_GT(bar.FindField()->palette().color(QPalette::Highlight).alpha(), 0);
+    EXPECT_NE(bar.FindField()->palette().color(QPalette::Base), QColor(Qt::black));
+    EXPECT_NE(bar.FindField()->font().pointSize(), 40);
+}

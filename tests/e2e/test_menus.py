@@ -1,0 +1,140 @@
+"""The menu bar of the real program: the find bar from its keys, and a theme chosen with the
+mouse from the Themes menu, previewed while highlighted, kept when chosen and after a restart."""
+
+import subprocess
+import time
+import unittest
+
+from harness import VellumoryTestCase, wait_until
+
+ZENBURN = (0x3F, 0x3F, 0x3F)
+# The menu bar's titles, left to right, after the window's three buttons.
+MENU_TITLES = ["Vellumory", "Edit", "Themes", "Window", "Help"]
+
+
+class Menus(VellumoryTestCase):
+    def title_bar_items(self, app):
+        """The horizontal centres of the things drawn in the title bar, left to right: the
+        three window buttons, the menu titles, then the window's title."""
+        x, y, width, _ = app.geometry()
+        band = self.desktop.run(
+            ["bash", "-c",
+             f"import -window root -crop {width}x14+{x}+{y + 5} png:- | "
+             f"convert png:- -colorspace gray -scale {width}x1! -depth 8 txt:-"])
+        columns = [int(float(line.split("(")[1].split(")")[0].split(",")[0]))
+                   for line in band.splitlines()[1:]]
+        background = max(set(columns), key=columns.count)
+        items, start, last = [], None, None
+        for column, value in enumerate(columns):
+            if abs(value - background) < 6:
+                continue
+            if start is None or column - last > 6:
+                if start is not None:
+                    items.append((start + last) // 2)
+                start = column
+            last = column
+        if start is not None:
+            items.append((start + last) // 2)
+        return [x + item for item in items]
+
+    def popups(self, app):
+        """The program's mapped windows other than the note window, as (x, y, width, height)."""
+        ids = self.desktop.xdotool("search", "--onlyvisible", "--pid",
+                                   str(app.process.pid)).split()
+        found = []
+        for window in ids:
+            if window == app.window:
+                continue
+            out = self.desktop.xdotool("getwindowgeometry", "--shell", window)
+            values = dict(line.split("=") for line in out.splitlines() if "=" in line)
+            found.append(tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
+        return found
+
+    def open_themes_menu(self, app):
+        """Clicks "Themes" in the title bar and answers the open menu's frame."""
+        items = self.title_bar_items(app)
+        self.assertGreaterEqual(len(items), 3 + len(MENU_TITLES), items)
+        _, y, _, _ = app.geometry()
+        themes = items[3 + MENU_TITLES.index("Themes")]
+        self.desktop.xdotool("mousemove", str(themes), str(y + 12), "click", "1")
+        menus = wait_until(lambda: self.popups(app), timeout=10)
+        self.assertTrue(menus, "no menu opened")
+        # The Themes menu is the one with 35 entries, far taller than any other.
+        self.assertGreater(menus[0][3], 400, menus)
+        return menus[0]
+
+    def editor_pixel(self, app):
+        x, y, _, height = app.geometry()
+        return self.desktop.pixel(x + 20, y + height - 20)
+
+    def test_find_bar_keys_find_and_step_through_the_note(self):
+        self.write_note("one needle two needle three\n")
+        self.launch()
+        self.desktop.key("ctrl+f")
+        self.desktop.type("needle")
+        self.desktop.key("ctrl+g")
+        self.desktop.key("Escape")
+        # The second match is selected; typing replaces it in the note.
+        self.desktop.type("X")
+        self.assertTrue(wait_until(lambda: self.note_text() == "one needle two X three\n",
+                                   timeout=10), self.note_bytes())
+
+    def test_theme_chosen_with_the_mouse_shows_at_once_and_survives_a_restart(self):
+        app = self.launch()
+        before = self.editor_pixel(app)
+        self.assertNotEqual(before, ZENBURN)
+
+        # Highlighting the last theme, Zenburn, previews it; Escape takes the preview back.
+        menu = self.open_themes_menu(app)
+        mx, my, mwidth, mheight = menu
+        last_item = (str(mx + mwidth // 2), str(my + mheight - 8))
+        self.desktop.xdotool("mousemove", *last_item)
+        self.assertTrue(wait_until(lambda: self.editor_pixel(app) == ZENBURN, timeout=10),
+                        self.editor_pixel(app))
+        self.desktop.key("Escape")
+        self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
+        self.assertTrue(wait_until(lambda: self.editor_pixel(app) == before, timeout=10),
+                        self.editor_pixel(app))
+        self.assertIsNone(self.setting("ThemeName"))
+
+        # Chosen with a click, it stays after the menu has closed and is saved.
+        menu = self.open_themes_menu(app)
+        mx, my, mwidth, mheight = menu
+        self.desktop.xdotool("mousemove", str(mx + mwidth // 2), str(my + mheight - 8))
+        self.desktop.xdotool("click", "1")
+        self.assertTrue(wait_until(lambda: self.setting("ThemeName") == "Zenburn", timeout=10))
+        self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
+        time.sleep(0.5)
+        self.assertEqual(self.editor_pixel(app), ZENBURN)
+
+        self.desktop.key("ctrl+q")
+        app.wait_exit()
+        app = self.launch()
+        self.assertTrue(wait_until(lambda: self.editor_pixel(app) == ZENBURN, timeout=10),
+                        self.editor_pixel(app))
+
+    def test_hide_others_minimises_the_other_applications(self):
+        other = subprocess.Popen(["xterm", "-title", "other"], env=self.desktop.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            terminal = wait_until(lambda: self.desktop.xdotool(
+                "search", "--onlyvisible", "--name", "^other$"), timeout=15)
+            self.assertTrue(terminal, "the terminal did not appear")
+            app = self.launch()
+            items = self.title_bar_items(app)
+            _, y, _, _ = app.geometry()
+            self.desktop.xdotool("mousemove", str(items[3]), str(y + 12), "click", "1")
+            self.assertTrue(wait_until(lambda: self.popups(app), timeout=10))
+            # About, Check for Updates, Preferences, Hide Vellumory, Hide Others.
+            self.desktop.key(*["Down"] * 5, "Return")
+            self.assertTrue(wait_until(lambda: "Iconic" in self.desktop.run(
+                ["xprop", "-id", terminal, "WM_STATE"], check=False), timeout=10))
+            self.assertIn(app.window, self.desktop.xdotool("search", "--onlyvisible", "--name",
+                                                           "^Vellumory$").split())
+        finally:
+            other.terminate()
+            other.wait(10)
+
+
+if __name__ == "__main__":
+    unittest.main()
