@@ -85,8 +85,8 @@ void AppDelegate::CreateWindow()
     // with the title bar on top.
     const int titleBar = Window->TitleBarHeight();
     const double screenHeight = screenSize ? screenSize->height() : 800;
-    Window->setGeometry(ShellLayout::ToTopLeft(content.adjusted(0, 0, 0, titleBar), screenHeight)
-                            .toRect());
+    Window->setGeometry(
+        ShellLayout::ToTopLeft(content.adjusted(0, 0, 0, titleBar), screenHeight).toRect());
     Window->SetFrameAutosaveName(QStringLiteral("MainWindow"));
     Window->setWindowTitle(QStringLiteral("Vellumory"));
 
@@ -130,17 +130,15 @@ void AppDelegate::CreateGradientView()
 {
     const QSizeF bounds = Window->ContentView()->size();
     GradientView = new UI::TitleBarGradientView(Window->ContentView());
-    layout_->SetFrame(GradientView,
-                      QRectF(0, bounds.height() - double(TitleBarHeight), bounds.width(),
-                             double(TitleBarHeight)));
+    layout_->SetFrame(GradientView, QRectF(0, bounds.height() - double(TitleBarHeight),
+                                           bounds.width(), double(TitleBarHeight)));
     layout_->SetMask(GradientView, Autoresizer::WidthSizable | Autoresizer::MinYMargin);
 }
 
 void AppDelegate::ObserveTextChanges()
 {
-    QObject::connect(TextView, &QPlainTextEdit::textChanged, TextView, [view = TextView] {
-        SaveNoteService::SaveDebounced(view->Text());
-    });
+    QObject::connect(TextView, &QPlainTextEdit::textChanged, TextView,
+                     [view = TextView] { SaveNoteService::SaveDebounced(view->Text()); });
 }
 
 void AppDelegate::RestoreCaretPosition()
@@ -179,9 +177,15 @@ bool AppDelegate::ApplicationShouldHandleReopen(bool)
     return true;
 }
 
-void AppDelegate::WillBecomeActive() { ShowWindowIfHidden(); }
+void AppDelegate::WillBecomeActive()
+{
+    ShowWindowIfHidden();
+}
 
-void AppDelegate::DidBecomeActive() { ShowWindowIfHidden(); }
+void AppDelegate::DidBecomeActive()
+{
+    ShowWindowIfHidden();
+}
 
 void AppDelegate::ShowWindowIfHidden()
 {

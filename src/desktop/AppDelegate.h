@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <vector>

@@ -2,7 +2,6 @@
 
 #include <QRectF>
 #include <QSizeF>
-
 #include <optional>
 
 namespace Vellumory::Desktop {

@@ -31,7 +31,10 @@ Application::Application(QObject* parent) : QObject(parent)
             [this](QSessionManager&) { Terminate(); });
 }
 
-void Application::SetDelegate(ApplicationDelegate* delegate) { delegate_ = delegate; }
+void Application::SetDelegate(ApplicationDelegate* delegate)
+{
+    delegate_ = delegate;
+}
 
 int Application::Run()
 {
@@ -45,7 +48,10 @@ bool Application::IsActive() const
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
-bool Application::IsHidden() const { return hidden_; }
+bool Application::IsHidden() const
+{
+    return hidden_;
+}
 
 bool Application::HasVisibleWindows() const
 {

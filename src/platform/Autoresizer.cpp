@@ -26,8 +26,8 @@ void Autoresizer::SetMask(QWidget* child, unsigned mask)
     if (!entry.widget) {
         entry.widget = child;
         const QRect g = child->geometry();
-        entry.frame = QRectF(g.x(), container_->height() - g.y() - g.height(), g.width(),
-                             g.height());
+        entry.frame =
+            QRectF(g.x(), container_->height() - g.y() - g.height(), g.width(), g.height());
     }
     entry.mask = mask;
 }
@@ -38,7 +38,10 @@ QRectF Autoresizer::Frame(QWidget* child) const
     return it == entries_.constEnd() ? QRectF() : it->frame;
 }
 
-void Autoresizer::Remove(QWidget* child) { entries_.remove(child); }
+void Autoresizer::Remove(QWidget* child)
+{
+    entries_.remove(child);
+}
 
 void Autoresizer::Resize(double& origin, double& length, double oldParent, double newParent,
                          bool minFlexible, bool sizable, bool maxFlexible)
@@ -81,9 +84,8 @@ void Autoresizer::Place(const Entry& entry) const
     if (!entry.widget)
         return;
     const QRectF& f = entry.frame;
-    entry.widget->setGeometry(QRectF(f.x(), size_.height() - f.y() - f.height(), f.width(),
-                                     f.height())
-                                  .toRect());
+    entry.widget->setGeometry(
+        QRectF(f.x(), size_.height() - f.y() - f.height(), f.width(), f.height()).toRect());
 }
 
 } // namespace Vellumory::Platform

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
-
 #include <unistd.h>
 
 namespace Vellumory::Platform {
@@ -21,8 +20,8 @@ QString SocketPath(const QString& key)
         folder = QDir::tempPath();
     const QByteArray hash =
         QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QDir(folder).filePath(QStringLiteral("vellumory-%1-%2").arg(getuid()).arg(
-        QString::fromLatin1(hash)));
+    return QDir(folder).filePath(
+        QStringLiteral("vellumory-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash)));
 }
 
 } // namespace

@@ -197,17 +197,7 @@ void Workspace::Activate(const RunningApplication& application, quint32 timestam
         }
         // Source indication 2 says the request comes from a tool acting for the user, which the
         // window manager honours without its focus-stealing checks.
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = client.Window;
-        message.type = atoms_[NetActiveWindow];
-        message.data.data32[0] = 2;
-        message.data.data32[1] = timestamp;
-        message.data.data32[2] = active;
-        xcb_send_event(x11_->Connection, 0, x11_->Root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+        SendToWindowManager(client.Window, atoms_[NetActiveWindow], {2, timestamp, active});
     }
     xcb_flush(x11_->Connection);
 }
@@ -223,15 +213,7 @@ void Workspace::MinimizeOtherApplications()
             continue;
         }
         // The ICCCM request to iconify a window: WM_CHANGE_STATE with IconicState (3).
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = client.Window;
-        message.type = atoms_[WmChangeState];
-        message.data.data32[0] = 3;
-        xcb_send_event(x11_->Connection, 0, x11_->Root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+        SendToWindowManager(client.Window, atoms_[WmChangeState], {3, 0, 0});
     }
     xcb_flush(x11_->Connection);
 }
@@ -259,6 +241,20 @@ bool Workspace::nativeEventFilter(const QByteArray& eventType, void* message, qi
         }
     }
     return false;
+}
+
+void Workspace::SendToWindowManager(xcb_window_t window, xcb_atom_t type,
+                                    std::array<quint32, 3> data) const
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(x11_->Connection, 0, x11_->Root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
 }
 
 } // namespace Vellumory::Platform

@@ -10,6 +10,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -69,6 +70,9 @@ private:
     std::vector<xcb_window_t> WindowList(xcb_atom_t property) const;
     std::vector<ClientWindow> ClientWindows(const std::vector<xcb_window_t>& windows) const;
     bool IsMinimised(xcb_window_t window) const;
+    // Sends a client message about window to the window manager, through the root window.
+    void SendToWindowManager(xcb_window_t window, xcb_atom_t type,
+                             std::array<quint32, 3> data) const;
     std::optional<qint64> FrontmostProcess() const;
 
     std::optional<X11Connection> x11_;

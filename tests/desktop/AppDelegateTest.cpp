@@ -6,10 +6,9 @@
 #include "platform/Defaults.h"
 #include "platform/TitledWindow.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using Vellumory::Core::Storage::SaveNoteService;
 using Vellumory::Desktop::AppDelegate;

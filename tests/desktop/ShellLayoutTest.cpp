@@ -21,10 +21,14 @@ TEST(ShellLayout, CaretRestoreKeepsTheCaretInsideTheText)
     };
     const Case cases[] = {
         {309, true, 12, 309}, // first run: the end of the welcome text, whatever is saved
-        {10, false, 4, 4},    {10, false, 10, 10}, {10, false, 11, 10},
-        {10, false, -3, 0},   {0, false, 5, 0},
+        {10, false, 4, 4},
+        {10, false, 10, 10},
+        {10, false, 11, 10},
+        {10, false, -3, 0},
+        {0, false, 5, 0},
         // "a😀b": the emoji is two UTF-16 code units, so the end of the text is 4
-        {4, false, 3, 3},     {4, false, 4, 4},
+        {4, false, 3, 3},
+        {4, false, 4, 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShellLayout::CaretRestorePosition(c.length, c.firstRun, c.saved), c.expected)

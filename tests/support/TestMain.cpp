@@ -1,9 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QTemporaryDir>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 // Test programs run offscreen unless told otherwise, also when CTest runs them to list their
 // tests at build time. Each program gets private XDG folders so no test touches the user's
