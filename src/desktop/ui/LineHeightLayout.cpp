@@ -1,0 +1,72 @@
+#include "desktop/ui/LineHeightLayout.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <cmath>
+
+namespace Vellumory::Desktop::UI {
+
+namespace {
+
+// Qt keeps line positions in 26.6 fixed point, which reaches to about 2^25 pixels; a block whose
+// spaced lines would reach beyond 2^24 keeps its natural line positions.
+constexpr qreal MaxBlockHeight = 1 << 24;
+
+// The distance from the top of one line to the next that Qt's plain-text layout leaves.
+qreal NaturalPitch(const QTextLine& line)
+{
+    return line.height() + (line.leading() < 0 ? std::ceil(line.leading()) : 0);
+}
+
+} // namespace
+
+LineHeightLayout::LineHeightLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+
+QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
+{
+    // Qt's layout positions the lines whenever it lays a block out, and every view asks for the
+    // block's rectangle before it reads the lines, so the lines are spaced here.
+    QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+    if (!block.isValid() || !block.isVisible()) {
+        return rect;
+    }
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.lineHeightType() == QTextBlockFormat::SingleHeight) {
+        return rect;
+    }
+    QTextLayout* layout = block.layout();
+    const int count = layout->lineCount();
+    qreal height = 0;
+    for (int i = 0; i < count; ++i) {
+        const qreal pitch = format.lineHeight(NaturalPitch(layout->lineAt(i)));
+        if (!(pitch > 0)) {
+            return rect;
+        }
+        height += pitch;
+    }
+    if (!(height <= MaxBlockHeight)) {
+        return rect;
+    }
+    qreal top = 0;
+    for (int i = 0; i < count; ++i) {
+        QTextLine line = layout->lineAt(i);
+        line.setPosition(QPointF(line.x(), top));
+        top += format.lineHeight(NaturalPitch(line));
+    }
+    rect.setHeight(height + (block.next().isValid() ? 0 : document()->documentMargin()));
+    return rect;
+}
+
+void LineHeightLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    // Qt tells the views of a new size only when the number of lines changes. A change in place,
+    // as of the blocks' formats, can change the lines' heights alone, and the views must fit
+    // their scrolling range to that too.
+    if (charsRemoved == charsAdded && charsAdded > 0) {
+        Q_EMIT documentSizeChanged(documentSize());
+    }
+}
+
+} // namespace Vellumory::Desktop::UI

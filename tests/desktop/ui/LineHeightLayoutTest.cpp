@@ -1,0 +1,230 @@
+#include "desktop/sys/ThemeService.h"
+#include "desktop/ui/BlockCaretTextView.h"
+
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace Vellumory::Desktop::UI;
+using Vellumory::Desktop::Sys::ThemeService;
+
+namespace {
+
+const QColor White(255, 255, 255);
+const QColor Red(255, 0, 0);
+const QColor Blue(0, 0, 255);
+const QColor Green(0, 160, 0);
+
+QString Lines(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("line %1\n").arg(i);
+    }
+    return text;
+}
+
+class LineHeightLayoutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(12);
+        view.setFont(font);
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Base, White);
+        palette.setColor(QPalette::Text, Qt::black);
+        view.setPalette(palette);
+        view.resize(320, 240);
+        view.show();
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        view.setFocus(Qt::OtherFocusReason);
+    }
+
+    void SetText(const QString& text)
+    {
+        view.setPlainText(text);
+        Settle();
+    }
+
+    void Space(float spacing)
+    {
+        ThemeService::ApplyLineSpacing(view, spacing);
+        Settle();
+    }
+
+    static void Settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    // The natural height of one line: the height of the font's line as Qt lays it out.
+    qreal NaturalHeight() const
+    {
+        return view.document()->firstBlock().layout()->lineAt(0).height();
+    }
+
+    // The top of the visual line holding the character at index, in viewport pixels.
+    int LineTop(int index) const
+    {
+        QTextCursor cursor(view.document());
+        cursor.setPosition(index);
+        return view.cursorRect(cursor).top();
+    }
+
+    int BlockStart(int number) const
+    {
+        return view.document()->findBlockByNumber(number).position();
+    }
+
+    // The start of every visual line of the text, in order.
+    std::vector<int> LineStarts() const
+    {
+        std::vector<int> starts;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            view.document()->documentLayout()->blockBoundingRect(block);
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                starts.push_back(block.position() + layout->lineAt(i).textStart());
+            }
+        }
+        return starts;
+    }
+
+    QImage Shot()
+    {
+        Settle();
+        return view.viewport()->grab().toImage();
+    }
+
+    BlockCaretTextView view;
+};
+
+TEST_F(LineHeightLayoutTest, EveryVisualLineTakesTheMultipleOfTheNaturalHeight)
+{
+    // Short lines and one paragraph that wraps over several visual lines.
+    SetText(QStringLiteral("line 0\nline 1\n") + QStringLiteral("wrapped words ").repeated(12) +
+            QStringLiteral("\nline 3\nline 4"));
+    const qreal natural = NaturalHeight();
+    const std::vector<int> starts = LineStarts();
+    ASSERT_GT(starts.size(), 7u);
+    const int top = LineTop(0);
+
+    for (const float spacing : {1.2f, 1.0f, 1.1f}) {
+        Space(spacing);
+        for (std::size_t n = 0; n < starts.size(); ++n) {
+            EXPECT_NEAR(LineTop(starts[n]) - top, static_cast<qreal>(n) * spacing * natural, 1.0)
+                << "spacing " << spacing << ", line " << n;
+        }
+    }
+}
+
+TEST_F(LineHeightLayoutTest, SpacingThatIsNoPositiveNumberLeavesTheNaturalHeight)
+{
+    SetText(Lines(5));
+    const qreal natural = NaturalHeight();
+    for (const float spacing : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::infinity(), 1e30f}) {
+        Space(spacing);
+        EXPECT_NEAR(LineTop(BlockStart(4)) - LineTop(0), 4 * natural, 1.0) << spacing;
+    }
+}
+
+TEST_F(LineHeightLayoutTest, CaretHighlightAndSelectionFollowTheSpacedLines)
+{
+    SetText(Lines(8));
+    const qreal natural = NaturalHeight();
+    Space(1.5f);
+    view.HighlightCurrentLine = true;
+    view.LineHighlightColor = Green;
+    view.CaretColor = Red;
+    view.SelectionColor = Blue;
+    const int right = view.viewport()->width() - 1;
+    const int gap = static_cast<int>(std::lround(0.5 * natural));
+    ASSERT_GE(gap, 4);
+
+    // The caret on line 5, with the band across its whole spaced line.
+    view.SetSelectedRange({BlockStart(5), 0});
+    Settle();
+    const int top = LineTop(BlockStart(5));
+    const int bottom = LineTop(BlockStart(6));
+    EXPECT_NEAR(bottom - top, 1.5 * natural, 1.0);
+    const int x = static_cast<int>(view.cursorRect().left() + view.CharacterWidth() / 2);
+    QImage shot = Shot();
+    EXPECT_EQ(shot.pixelColor(x, top + 1), Red);
+    EXPECT_EQ(shot.pixelColor(right, top + 1), Green);
+    // Below the text the caret ends and the band goes on to the next line.
+    EXPECT_EQ(shot.pixelColor(x, bottom - gap / 2), Green);
+    EXPECT_EQ(shot.pixelColor(right, bottom - 2), Green);
+    EXPECT_NE(shot.pixelColor(right, bottom + 2), Green);
+    EXPECT_NE(shot.pixelColor(right, top - 2), Green);
+
+    // A selection over two lines shows as bands as tall as the spaced lines.
+    view.SetSelectedRange({BlockStart(5), 10});
+    shot = Shot();
+    ASSERT_EQ(LineTop(BlockStart(5)), top);
+    EXPECT_EQ(shot.pixelColor(x, bottom - gap / 2), Blue);
+    EXPECT_EQ(shot.pixelColor(x, bottom + 1), Blue);
+    EXPECT_NE(shot.pixelColor(x, LineTop(BlockStart(7)) + 1), Blue);
+}
+
+TEST_F(LineHeightLayoutTest, TypedLinesTakeTheSpacing)
+{
+    SetText(QStringLiteral("first"));
+    const qreal natural = NaturalHeight();
+    Space(1.2f);
+    view.SetSelectedRange({5, 0});
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, QStringLiteral("second"));
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, QStringLiteral("third"));
+    Settle();
+    ASSERT_EQ(view.document()->blockCount(), 3);
+    EXPECT_NEAR(LineTop(BlockStart(1)) - LineTop(0), 1.2 * natural, 1.0);
+    EXPECT_NEAR(LineTop(BlockStart(2)) - LineTop(0), 2.4 * natural, 1.0);
+}
+
+TEST_F(LineHeightLayoutTest, ClickBelowALinesTextPlacesTheCaretOnThatLine)
+{
+    SetText(Lines(4));
+    const qreal natural = NaturalHeight();
+    Space(1.5f);
+    const int top = LineTop(BlockStart(2));
+    const int below = static_cast<int>(top + 1.25 * natural);
+    const int x = static_cast<int>(4 + 3.5 * view.CharacterWidth());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(x, below));
+    EXPECT_EQ(view.SelectedRange(), (TextRange{BlockStart(2) + 3, 0}));
+
+    // A drag from there selects from that column.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(x, below));
+    QTest::mouseMove(view.viewport(), QPoint(x, LineTop(BlockStart(3)) + 2));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(x, LineTop(BlockStart(3)) + 2));
+    EXPECT_EQ(view.SelectedRange(), (TextRange{BlockStart(2) + 3, 7}));
+}
+
+TEST_F(LineHeightLayoutTest, ScrollingReachesTheLastSpacedLine)
+{
+    SetText(Lines(100));
+    const int naturalMaximum = view.verticalScrollBar()->maximum();
+    Space(1.2f);
+    QScrollBar* bar = view.verticalScrollBar();
+    EXPECT_GT(bar->maximum(), naturalMaximum);
+    bar->setValue(bar->maximum());
+    Settle();
+    const int last = BlockStart(view.document()->blockCount() - 1);
+    QTextCursor cursor(view.document());
+    cursor.setPosition(last);
+    EXPECT_LE(view.cursorRect(cursor).bottom(), view.viewport()->height());
+    EXPECT_GE(view.cursorRect(cursor).top(), 0);
+}
+
+} // namespace
