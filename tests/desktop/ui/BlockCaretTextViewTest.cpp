@@ -1,6 +1,7 @@
 #include "desktop/ui/BlockCaretTextView.h"
 
 #include "desktop/sys/Settings.h"
+#include "desktop/ui/EditorViewFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,42 +20,13 @@ using Vellumory::Desktop::Sys::Settings;
 
 namespace {
 
-const QColor White(255, 255, 255);
-const QColor Red(255, 0, 0);
-const QColor Blue(0, 0, 255);
-const QColor Green(0, 160, 0);
-
-class BlockCaretTextViewTest : public ::testing::Test
+class BlockCaretTextViewTest : public EditorViewFixture
 {
 protected:
     void SetUp() override
     {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(12);
-        view.setFont(font);
-        QPalette palette = view.palette();
-        palette.setColor(QPalette::Base, White);
-        palette.setColor(QPalette::Text, Qt::black);
-        view.setPalette(palette);
-        view.resize(320, 200);
-        view.show();
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-        view.setFocus(Qt::OtherFocusReason);
+        ShowView(QSize(320, 200));
         QApplication::clipboard()->setText(QStringLiteral("untouched"));
-    }
-
-    void SetText(const QString& text)
-    {
-        view.setPlainText(text);
-        Settle();
-    }
-
-    // Lets posted work (the caret-visible step) and repaints run.
-    static void Settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
     }
 
     // Selects with Qt's cursor directly: anchor and position as given.
@@ -84,8 +56,6 @@ protected:
     int Clipped(int x) const { return std::clamp(x, 0, view.viewport()->width() - 1); }
 
     qreal LineHeight() const { return view.document()->firstBlock().layout()->lineAt(0).height(); }
-
-    BlockCaretTextView view;
 };
 
 TEST_F(BlockCaretTextViewTest, DownCollapsesToTheStartWhereTheCaretIsDrawn)

@@ -1,5 +1,6 @@
 #include "desktop/sys/ThemeService.h"
 #include "desktop/ui/BlockCaretTextView.h"
+#include "desktop/ui/EditorViewFixture.h"
 
 #include <QFontDatabase>
 #include <QScrollBar>
@@ -16,11 +17,6 @@ using Vellumory::Desktop::Sys::ThemeService;
 
 namespace {
 
-const QColor White(255, 255, 255);
-const QColor Red(255, 0, 0);
-const QColor Blue(0, 0, 255);
-const QColor Green(0, 160, 0);
-
 QString Lines(int count)
 {
     QString text;
@@ -30,30 +26,10 @@ QString Lines(int count)
     return text;
 }
 
-class LineHeightLayoutTest : public ::testing::Test
+class LineHeightLayoutTest : public EditorViewFixture
 {
 protected:
-    void SetUp() override
-    {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(12);
-        view.setFont(font);
-        QPalette palette = view.palette();
-        palette.setColor(QPalette::Base, White);
-        palette.setColor(QPalette::Text, Qt::black);
-        view.setPalette(palette);
-        view.resize(320, 240);
-        view.show();
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-        view.setFocus(Qt::OtherFocusReason);
-    }
-
-    void SetText(const QString& text)
-    {
-        view.setPlainText(text);
-        Settle();
-    }
+    void SetUp() override { ShowView(QSize(320, 240)); }
 
     void Space(float spacing)
     {
@@ -105,8 +81,6 @@ protected:
         Settle();
         return view.viewport()->grab().toImage();
     }
-
-    BlockCaretTextView view;
 };
 
 TEST_F(LineHeightLayoutTest, EveryVisualLineTakesTheMultipleOfTheNaturalHeight)
