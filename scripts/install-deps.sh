@@ -9,7 +9,7 @@ packages=(
     libxcb1-dev libxcb-keysyms1-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick xterm xcompmgr
-    dbus dbus-x11 python3 fonts-dejavu-core
+    dbus dbus-x11 python3 procps util-linux fonts-dejavu-core
 )
 
 missing=()

@@ -45,22 +45,15 @@ void GlobalHotkeyService::HandleHotKey(quint32 timestamp)
 void GlobalHotkeyService::Toggle(quint32 timestamp)
 {
     const Platform::Application& application = Platform::Application::Instance();
-    // Qt reports the application inactive only a moment after another window took the focus, so
-    // a press right after switching away would put the note away instead of bringing it back.
-    // The window manager's active window tells at once.
-    const std::optional<Platform::RunningApplication> frontmost =
-        Platform::Workspace::Instance().FrontmostApplication();
-    const bool otherInFront =
-        frontmost && frontmost->ProcessIdentifier != QCoreApplication::applicationPid();
     switch (HotkeyToggle::Decide(window_ != nullptr, isHidden_, application.IsHidden(),
-                                 application.IsActive() && !otherInFront)) {
+                                 application.IsActive())) {
     case ToggleAction::None:
         break;
     case ToggleAction::Hide:
         HideApp(timestamp);
         break;
     case ToggleAction::Show:
-        ShowWindow(timestamp);
+        ShowWindow();
         break;
     }
 }
@@ -84,14 +77,14 @@ void GlobalHotkeyService::HideApp(quint32 timestamp)
     }
 }
 
-void GlobalHotkeyService::ShowWindow(quint32 timestamp)
+void GlobalHotkeyService::ShowWindow()
 {
     if (!window_) {
         return;
     }
     isHidden_ = false;
     Platform::Application& application = Platform::Application::Instance();
-    application.Activate(timestamp);
+    application.Activate();
     if (application.IsHidden()) {
         application.Unhide();
     }

@@ -30,7 +30,7 @@ public:
 
     // Brings the note window back: activates the application, unhides it and puts the window in
     // front with the focus.
-    static void ShowWindow(quint32 timestamp = 0);
+    static void ShowWindow();
     // Puts the note window away and gives the focus to the previous application, or else to the
     // first regular other one.
     static void HideApp(quint32 timestamp = 0);

@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include "platform/Workspace.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -45,7 +47,13 @@ int Application::Run()
 
 bool Application::IsActive() const
 {
-    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    // Qt reports the application inactive only a moment after another window took the focus;
+    // the window manager's active window tells at once.
+    const std::optional<RunningApplication> frontmost =
+        Workspace::Instance().FrontmostApplication();
+    return !frontmost || frontmost->ProcessIdentifier == QCoreApplication::applicationPid();
 }
 
 bool Application::IsHidden() const
@@ -62,7 +70,7 @@ bool Application::HasVisibleWindows() const
     return false;
 }
 
-void Application::Activate(quint32 /*timestamp*/)
+void Application::Activate()
 {
     QWidget* target = QApplication::activeWindow();
     if (!target) {

@@ -43,8 +43,9 @@ public:
     bool IsHidden() const;
 
     // Brings the application forward: raises and activates its active or first visible window.
-    // The timestamp is that of the input event that asked for it (0 when there is none).
-    void Activate(quint32 timestamp = 0);
+    // Qt stamps the request with the time of the last input event it saw, which is the one that
+    // asked for it, so window managers that refuse stale requests let it through.
+    void Activate();
     // Withdraws every visible top-level window and remembers them for Unhide.
     void Hide();
     // Shows again the windows that Hide withdrew.

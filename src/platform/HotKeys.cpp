@@ -165,18 +165,34 @@ void HotKeys::GrabShortcut()
 void HotKeys::UngrabShortcut()
 {
     held_ = false;
+    Ungrab(grabs_);
+    grabs_.clear();
+}
+
+void HotKeys::Regrab()
+{
+    std::vector<Grab> previous;
+    previous.swap(grabs_);
+    GrabShortcut();
+    std::erase_if(previous, [this](const Grab& grab) {
+        return std::find(grabs_.begin(), grabs_.end(), grab) != grabs_.end();
+    });
+    Ungrab(previous);
+}
+
+void HotKeys::Ungrab(const std::vector<Grab>& grabs) const
+{
     if (!x11_) {
         return;
     }
     std::vector<xcb_void_cookie_t> cookies;
-    for (const Grab& grab : grabs_) {
+    for (const Grab& grab : grabs) {
         cookies.push_back(
             xcb_ungrab_key_checked(x11_->Connection, grab.KeyCode, x11_->Root, grab.Modifiers));
     }
     for (xcb_void_cookie_t cookie : cookies) {
         Accepted(x11_->Connection, cookie);
     }
-    grabs_.clear();
 }
 
 bool HotKeys::IsGrabbedKey(xcb_keycode_t keyCode) const
@@ -206,14 +222,12 @@ bool HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qint
     } else if (type == XCB_MAPPING_NOTIFY) {
         if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request !=
             XCB_MAPPING_POINTER) {
-            UngrabShortcut();
-            GrabShortcut();
+            Regrab();
         }
     } else if (xkbFirstEvent_ != 0 && type == xkbFirstEvent_) {
         const quint8 xkbType = reinterpret_cast<const quint8*>(event)[1];
         if (xkbType == XkbMapNotify || xkbType == XkbNewKeyboardNotify) {
-            UngrabShortcut();
-            GrabShortcut();
+            Regrab();
         }
     }
     // Qt still sees the key press, so that it takes the press's time as the user's last

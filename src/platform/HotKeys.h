@@ -51,10 +51,17 @@ private:
     {
         xcb_keycode_t KeyCode;
         quint16 Modifiers;
+
+        friend bool operator==(const Grab&, const Grab&) = default;
     };
 
     void GrabShortcut();
     void UngrabShortcut();
+    // Takes the grabs for the keyboard map as it is now before giving back the ones it no longer
+    // needs. A switch to another keyboard reports a new map at the very press that may be the
+    // shortcut's, and a press arriving between giving back and taking again would be lost.
+    void Regrab();
+    void Ungrab(const std::vector<Grab>& grabs) const;
     bool IsGrabbedKey(xcb_keycode_t keyCode) const;
 
     std::optional<X11Connection> x11_;

@@ -87,6 +87,35 @@ class Desktop:
     def active_window(self):
         return self.xdotool("getactivewindow")
 
+    def activate(self, window):
+        """Asks the window manager to activate window, as a task bar would; True once it is."""
+        self.xdotool("windowactivate", window)
+        return wait_until(lambda: self.active_window() == window, timeout=15)
+
+    def client_windows(self):
+        """The windows the window manager manages (_NET_CLIENT_LIST), as decimal ids."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST"], check=False)
+        if "#" not in out:
+            return []
+        return [str(int(value, 16)) for value in out.split("#", 1)[1].replace(",", " ").split()]
+
+    def lock_on(self, name):
+        """Whether the lock key named as xset names it ("Caps Lock", "Num Lock") is on."""
+        out = self.run(["xset", "q"])
+        return out.split(name + ":", 1)[1].split()[0] == "on"
+
+    def set_lock(self, name, on):
+        """Turns the lock key "Caps Lock" or "Num Lock" on or off by pressing it."""
+        if self.lock_on(name) != on:
+            self.xdotool("key", name.replace(" ", "_"))
+        if not wait_until(lambda: self.lock_on(name) == on, timeout=10):
+            raise AssertionError(f"{name} did not turn {'on' if on else 'off'}")
+
+    def start_xterm(self):
+        xterm = XTerm(self)
+        self.processes.append(xterm.process)
+        return xterm
+
     def screenshot(self, path):
         self.run(["import", "-window", "root", path])
 
@@ -112,6 +141,39 @@ class Desktop:
         except ProcessLookupError:
             pass
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+class XTerm:
+    """Another application on a Desktop: an xterm whose shell writes each line typed into it to
+    a file, so a test can tell which keys reached it."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        handle, self.output = tempfile.mkstemp(dir=desktop.root, suffix=".typed")
+        os.close(handle)
+        self.process = subprocess.Popen(
+            ["xterm", "-e", "sh", "-c", 'exec cat > "$0"', self.output], env=desktop.env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_until(self.find_window, timeout=30)
+        if not self.window:
+            raise AssertionError("the xterm window did not appear")
+
+    def find_window(self):
+        ids = self.desktop.xdotool("search", "--onlyvisible", "--pid",
+                                   str(self.process.pid)).split()
+        return ids[0] if ids else None
+
+    def received(self):
+        """The lines typed into the terminal so far."""
+        with open(self.output, encoding="utf-8", errors="replace") as typed:
+            return typed.read()
+
+    def quit(self):
+        """Ends the terminal and waits until the window manager no longer manages its window."""
+        self.process.terminate()
+        self.process.wait(10)
+        if not wait_until(lambda: self.window not in self.desktop.client_windows(), timeout=15):
+            raise AssertionError("the xterm window is still managed")
 
 
 class Vellumory:

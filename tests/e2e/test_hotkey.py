@@ -1,0 +1,212 @@
+"""The global shortcut Ctrl+Alt+N of the real program: it brings the note window forward from
+another application and puts it away again, handing the focus back."""
+
+import subprocess
+import sys
+import unittest
+
+from harness import PROGRAM, VellumoryTestCase, wait_until
+
+SHORTCUT = "ctrl+alt+n"
+
+# Another client taking a key combination on the root window with Xlib, as a desktop's own
+# shortcut daemon would, and keeping it until its input closes. argv[1] is the modifier mask.
+GRABBER = r"""
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XStringToKeysym.restype = ctypes.c_ulong
+x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x.XKeysymToKeycode.restype = ctypes.c_ubyte
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XGrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong,
+                       ctypes.c_int, ctypes.c_int, ctypes.c_int]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+display = x.XOpenDisplay(None)
+root = x.XDefaultRootWindow(display)
+keycode = x.XKeysymToKeycode(display, x.XStringToKeysym(b"n"))
+GRAB_MODE_ASYNC = 1
+x.XGrabKey(display, keycode, int(sys.argv[1]), root, 1, GRAB_MODE_ASYNC, GRAB_MODE_ASYNC)
+x.XSync(display, 0)
+print("ready", flush=True)
+sys.stdin.read()
+"""
+
+LOCK_MASK, CONTROL_MASK, MOD1_MASK = 0x2, 0x4, 0x8
+
+
+class Hotkey(VellumoryTestCase):
+    def setUp(self):
+        super().setUp()
+        self.write_note("")
+
+    def press(self, keys=SHORTCUT):
+        # Without --clearmodifiers, which would turn CapsLock off for the press.
+        self.desktop.xdotool("key", keys)
+
+    def assert_active(self, window):
+        self.assertTrue(wait_until(lambda: self.desktop.active_window() == window, timeout=30),
+                        f"active window {self.desktop.active_window()}, expected {window}")
+
+    def assert_note_in_front(self, app):
+        self.assert_active(app.window)
+        self.assertIsNotNone(app.find_window())
+
+    def assert_note_hidden(self, app):
+        self.assertTrue(wait_until(lambda: app.find_window() is None, timeout=30),
+                        "the note is still shown")
+        self.assertIsNone(app.process.poll(), "the program ended")
+
+    def assert_typing_reaches_note(self, typed, expected):
+        self.desktop.type(typed)
+        self.assertTrue(wait_until(lambda: self.note_text() == expected, timeout=20),
+                        self.note_bytes())
+
+    def assert_typing_reaches(self, xterm, line):
+        before = xterm.received()
+        self.desktop.type(line + "\n")
+        self.assertTrue(wait_until(lambda: xterm.received() == before + line + "\n", timeout=20),
+                        xterm.received())
+
+    def quit(self, app):
+        app.stop()
+        self.assertEqual(app.process.returncode, 0)
+
+    def test_shortcut_brings_the_note_forward_and_hands_the_focus_back(self):
+        xterm = self.desktop.start_xterm()
+        app = self.launch()
+        self.assertTrue(self.desktop.activate(xterm.window))
+
+        self.press()
+        self.assert_note_in_front(app)
+        self.assert_typing_reaches_note("hello", "hello")
+
+        self.press()
+        self.assert_note_hidden(app)
+        self.assert_active(xterm.window)
+        self.assert_typing_reaches(xterm, "for the terminal")
+        self.assertEqual(self.note_text(), "hello")
+
+        self.press()
+        self.assert_note_in_front(app)
+        self.assert_typing_reaches_note(" again", "hello again")
+        self.quit(app)
+
+    def test_lock_keys_leave_the_shortcut_working(self):
+        xterm = self.desktop.start_xterm()
+        app = self.launch()
+        for lock in ("Caps Lock", "Num Lock"):
+            with self.subTest(lock):
+                self.assertTrue(self.desktop.activate(xterm.window))
+                self.desktop.set_lock(lock, True)
+                self.press()
+                self.assert_note_in_front(app)
+                self.press()
+                self.assert_note_hidden(app)
+                self.assert_active(xterm.window)
+                self.desktop.set_lock(lock, False)
+                self.press()
+                self.assert_note_in_front(app)
+        self.quit(app)
+
+    def test_shift_makes_another_shortcut(self):
+        xterm = self.desktop.start_xterm()
+        app = self.launch()
+        self.assertTrue(self.desktop.activate(xterm.window))
+        # Were Shift ignored, the first press would bring the note forward and the second put it
+        # away again, and the typing would not reach the note or leave it in front.
+        self.press("ctrl+alt+shift+n")
+        self.press()
+        self.assert_note_in_front(app)
+        self.assert_typing_reaches_note("x", "x")
+        self.assertEqual(self.desktop.active_window(), app.window)
+        self.assertIsNotNone(app.find_window())
+        self.quit(app)
+
+    def test_reopen_shows_the_window_hidden_by_the_shortcut(self):
+        xterm = self.desktop.start_xterm()
+        app = self.launch()
+        self.press()
+        self.assert_note_hidden(app)
+        self.assert_active(xterm.window)
+
+        second = subprocess.run([PROGRAM], env=self.desktop.env, capture_output=True,
+                                timeout=120)
+        self.assertEqual(second.returncode, 0)
+        self.assert_note_in_front(app)
+        self.assert_typing_reaches_note("back", "back")
+        self.quit(app)
+
+    def test_hiding_after_the_previous_application_quit(self):
+        first = self.desktop.start_xterm()
+        recent = self.desktop.start_xterm()
+        previous = self.desktop.start_xterm()
+        app = self.launch()
+        for xterm in (first, recent, previous):
+            self.assertTrue(self.desktop.activate(xterm.window))
+        self.press()
+        self.assert_note_in_front(app)
+        previous.quit()
+
+        # The window manager on its own would focus the most recently active terminal; the
+        # program hands the focus to the first regular application it finds instead.
+        self.press()
+        self.assert_note_hidden(app)
+        self.assert_active(first.window)
+
+        self.press()
+        self.assert_note_in_front(app)
+        first.quit()
+        recent.quit()
+        self.press()
+        self.assert_note_hidden(app)
+
+        self.press()
+        self.assert_note_in_front(app)
+        self.assert_typing_reaches_note("still here", "still here")
+        self.quit(app)
+
+    def start_grabber(self, modifiers):
+        grabber = subprocess.Popen([sys.executable, "-c", GRABBER, str(modifiers)],
+                                   env=self.desktop.env, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, text=True)
+        self.addCleanup(grabber.communicate, timeout=10)
+        self.assertEqual(grabber.stdout.readline().strip(), "ready")
+        return grabber
+
+    def test_shortcut_held_by_another_client(self):
+        self.start_grabber(CONTROL_MASK | MOD1_MASK)
+        app = self.launch()
+        self.assert_note_in_front(app)
+        self.press()
+        self.assert_typing_reaches_note("saved", "saved")
+        self.assertEqual(self.desktop.active_window(), app.window)
+        self.assertIsNotNone(app.find_window())
+        self.quit(app)
+
+    def test_lock_variant_held_by_another_client(self):
+        self.start_grabber(CONTROL_MASK | MOD1_MASK | LOCK_MASK)
+        xterm = self.desktop.start_xterm()
+        app = self.launch()
+        self.assertTrue(self.desktop.activate(xterm.window))
+        self.press()
+        self.assert_note_in_front(app)
+        self.press()
+        self.assert_note_hidden(app)
+
+        # With CapsLock on, the press goes to the other client and the note stays away.
+        self.desktop.set_lock("Caps Lock", True)
+        self.press()
+        self.desktop.set_lock("Caps Lock", False)
+        self.press()
+        self.assert_note_in_front(app)
+        self.assert_typing_reaches_note("x", "x")
+        self.assertEqual(self.desktop.active_window(), app.window)
+        self.quit(app)
+
+
+if __name__ == "__main__":
+    unittest.main()

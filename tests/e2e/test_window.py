@@ -1,0 +1,68 @@
+"""The note window's own title bar and edges under a real window manager: dragging the title bar
+moves the window, dragging an edge resizes it, and the frame comes back at the next launch."""
+
+import unittest
+
+from harness import VellumoryTestCase, wait_until
+
+# How far inside the window a press lands: below the top edge's grip and within the title bar,
+# or within an edge's grip.
+TITLE_BAR_Y = 10
+EDGE_INSET = 2
+
+
+class Window(VellumoryTestCase):
+    def drag(self, app, start, offset, expected):
+        """Drags with the left button from start by offset and answers whether the window's
+        frame became expected. The window manager takes the drag over only after the press has
+        reached the program, so the pointer moves on until the frame starts to change."""
+        x, y = start
+        tx, ty = x + offset[0], y + offset[1]
+        before = app.geometry()
+        self.desktop.xdotool("mousemove", str(x), str(y))
+        self.desktop.xdotool("mousedown", "1")
+        try:
+            step = [0]
+
+            def nudged():
+                step[0] ^= 1
+                self.desktop.xdotool("mousemove", str(tx - step[0]), str(ty))
+                return app.geometry() != before
+
+            wait_until(nudged, timeout=20, interval=0.1)
+            self.desktop.xdotool("mousemove", str(tx), str(ty))
+            return wait_until(lambda: app.geometry() == expected, timeout=15)
+        finally:
+            self.desktop.xdotool("mouseup", "1")
+
+    def test_title_bar_and_edges_move_and_resize_and_the_frame_comes_back(self):
+        app = self.launch()
+        x, y, width, height = app.geometry()
+        start = (x + width * 3 // 4, y + TITLE_BAR_Y)
+        self.assertTrue(self.drag(app, start, (120, 80), (x + 120, y + 80, width, height)),
+                        app.geometry())
+
+        edges = {
+            "right": (lambda x, y, w, h: (x + w - EDGE_INSET, y + h // 2), (90, 0),
+                      lambda x, y, w, h: (x, y, w + 90, h)),
+            "bottom": (lambda x, y, w, h: (x + w // 2, y + h - EDGE_INSET), (0, 60),
+                       lambda x, y, w, h: (x, y, w, h + 60)),
+            "left": (lambda x, y, w, h: (x + EDGE_INSET, y + h // 2), (-50, 0),
+                     lambda x, y, w, h: (x - 50, y, w + 50, h)),
+        }
+        for name, (point, offset, frame) in edges.items():
+            with self.subTest(name):
+                before = app.geometry()
+                self.assertTrue(self.drag(app, point(*before), offset, frame(*before)),
+                                (before, app.geometry()))
+
+        frame = app.geometry()
+        self.desktop.key("ctrl+q")
+        self.assertEqual(app.wait_exit(), 0)
+
+        app = self.launch()
+        self.assertEqual(app.geometry(), frame)
+
+
+if __name__ == "__main__":
+    unittest.main()
