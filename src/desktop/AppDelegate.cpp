@@ -200,16 +200,9 @@ QRectF AppDelegate::ContentAreaFrame() const
 
 void AppDelegate::ApplySavedGradient()
 {
-    if (!GradientView)
-        return;
-    const QString name = Settings::TitleBarGradientName();
-    if (const auto* preset = Sys::TitleBarGradientService::Find(name)) {
-        Sys::TitleBarGradientService::Apply(preset, *GradientView, Window);
-    } else if (name == QLatin1String("Custom")) {
-        Sys::TitleBarGradientService::ApplyCustom(
-            Settings::LoadColor(QStringLiteral("CustomTitleBarStart")),
-            Settings::LoadColor(QStringLiteral("CustomTitleBarEnd")), *GradientView, Window);
-    }
+    if (GradientView)
+        Sys::TitleBarGradientService::ApplyNamed(Settings::TitleBarGradientName(), *GradientView,
+                                                 Window);
 }
 
 AppDelegate::BannerCallbacks AppDelegate::PlaceNewVersionBanner(QWidget* banner)

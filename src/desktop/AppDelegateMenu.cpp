@@ -53,6 +53,13 @@ void ApplicationWide(QAction* item)
     item->setShortcutContext(Qt::ApplicationShortcut);
 }
 
+// Leaves the chosen item, if any, the only one of items with a check mark.
+void CheckOnly(const std::vector<QAction*>& items, QAction* chosen)
+{
+    for (QAction* item : items)
+        item->setChecked(item == chosen);
+}
+
 } // namespace
 
 void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
@@ -216,10 +223,7 @@ void AppDelegate::ThemeChosen(QAction* sender, const Sys::Theme& theme)
 {
     if (ThemesDelegate)
         ThemesDelegate->Committed = true;
-    for (QAction* item : ThemeItems)
-        item->setChecked(false);
-    if (sender)
-        sender->setChecked(true);
+    CheckOnly(ThemeItems, sender);
     Settings::SetThemeName(theme.Name);
     for (const char* key : {"CustomBackground", "CustomText", "CustomCaret", "CustomSelection",
                             "CustomLineHighlight"})
@@ -234,10 +238,7 @@ void AppDelegate::PresetChosen(QAction* sender, const Sys::TitleBarGradientPrese
 {
     if (TitleBarDelegate)
         TitleBarDelegate->Committed = true;
-    for (QAction* item : TitleBarItems)
-        item->setChecked(false);
-    if (sender)
-        sender->setChecked(true);
+    CheckOnly(TitleBarItems, sender);
     Settings::SetTitleBarGradientName(preset.Name);
     if (GradientView)
         Sys::TitleBarGradientService::Apply(&preset, *GradientView, Window);

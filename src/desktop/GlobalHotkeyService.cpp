@@ -3,6 +3,7 @@
 #include "desktop/HotkeyToggle.h"
 #include "desktop/sys/Settings.h"
 #include "platform/Application.h"
+#include "platform/HotKeys.h"
 #include "platform/MainThread.h"
 #include "platform/Workspace.h"
 
@@ -18,8 +19,7 @@ void GlobalHotkeyService::Register()
     Platform::HotKeys& hotKeys = Platform::HotKeys::Instance();
     QObject::connect(&hotKeys, &Platform::HotKeys::Pressed, &hotKeys, &HandleHotKey);
     const Sys::HotkeyTriple hotkey = Sys::Settings::Hotkey();
-    hotKeys.Register(hotkey.KeyCode, hotkey.Modifiers);
-    hotKeyRef_ = Platform::HotKeys::Shortcut{hotkey.KeyCode, hotkey.Modifiers};
+    Reregister(hotkey.KeyCode, hotkey.Modifiers);
     Platform::Workspace& workspace = Platform::Workspace::Instance();
     QObject::connect(&workspace, &Platform::Workspace::DidActivateApplication, &workspace,
                      &OnDidActivateApplication);
@@ -28,13 +28,8 @@ void GlobalHotkeyService::Register()
 
 void GlobalHotkeyService::Reregister(quint32 keyCode, quint32 modifiers)
 {
-    Platform::HotKeys& hotKeys = Platform::HotKeys::Instance();
-    if (hotKeyRef_) {
-        hotKeys.Unregister();
-        hotKeyRef_.reset();
-    }
-    hotKeys.Register(keyCode, modifiers);
-    hotKeyRef_ = Platform::HotKeys::Shortcut{keyCode, modifiers};
+    // Registering gives back the shortcut registered before.
+    Platform::HotKeys::Instance().Register(keyCode, modifiers);
 }
 
 void GlobalHotkeyService::HandleHotKey(quint32 timestamp)

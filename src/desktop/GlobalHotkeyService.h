@@ -4,7 +4,6 @@
 // again, handing the focus back to the application that had it before. A static service: one
 // state for the whole process, touched only on the main thread.
 
-#include "platform/HotKeys.h"
 #include "platform/RunningApplication.h"
 
 #include <QPointer>
@@ -53,7 +52,6 @@ private:
     static void Toggle(quint32 timestamp);
     static void OnDidActivateApplication(const Platform::RunningApplication& application);
 
-    static inline std::optional<Platform::HotKeys::Shortcut> hotKeyRef_;
     static inline bool isRegistered_ = false;
     static inline bool isHidden_ = false;
     static inline std::optional<Platform::RunningApplication> previousApp_;

@@ -5,23 +5,11 @@
 #include "platform/MainThread.h"
 #include "platform/TitledWindow.h"
 
-#include <QAbstractScrollArea>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <algorithm>
 
 namespace Vellumory::Desktop {
-
-namespace {
-
-void SetRoleColor(QWidget& widget, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(role, color);
-    widget.setPalette(palette);
-}
-
-} // namespace
 
 ThemesMenuDelegate::ThemesMenuDelegate() = default;
 
@@ -64,27 +52,11 @@ void ThemesMenuDelegate::MenuDidClose()
 
 void ThemesMenuDelegate::RestoreSaved()
 {
-    if (!SavedBackground)
+    if (!SavedBackground || !SavedText)
         return;
-    SetRoleColor(*TextView, QPalette::Base, *SavedBackground);
-    if (SavedText) {
-        SetRoleColor(*TextView, QPalette::Text, *SavedText);
-        // Selected text keeps the text colour, as the theme gave it.
-        SetRoleColor(*TextView, QPalette::HighlightedText, *SavedText);
-    }
-    SetRoleColor(*ScrollView, QPalette::Base, *SavedBackground);
-    NoteWindow->SetBackgroundColor(*SavedBackground);
-    NoteWindow->SetOpaque(SavedAlpha >= 0.99f);
-    NoteWindow->SetOpacity(SavedAlpha);
-    if (auto* editor = dynamic_cast<UI::BlockCaretTextView*>(TextView)) {
-        if (SavedCaret)
-            editor->CaretColor = *SavedCaret;
-        if (SavedSelection)
-            editor->SelectionColor = *SavedSelection;
-        if (SavedLineHighlight)
-            editor->LineHighlightColor = *SavedLineHighlight;
-    }
-    TextView->viewport()->update();
+    Sys::ThemeService::ApplyColors(*SavedBackground, *SavedText, SavedCaret, SavedSelection,
+                                   SavedLineHighlight, *TextView, *ScrollView, *NoteWindow,
+                                   SavedAlpha);
 }
 
 } // namespace Vellumory::Desktop

@@ -40,13 +40,7 @@ void TitleBarMenuDelegate::MenuDidClose()
 
 void TitleBarMenuDelegate::RestoreSaved()
 {
-    if (const Sys::TitleBarGradientPreset* preset = TitleBarGradientService::Find(SavedName)) {
-        TitleBarGradientService::Apply(preset, *GradientView, NoteWindow);
-    } else if (SavedName == QLatin1String("Custom")) {
-        TitleBarGradientService::ApplyCustom(
-            Settings::LoadColor(QStringLiteral("CustomTitleBarStart")),
-            Settings::LoadColor(QStringLiteral("CustomTitleBarEnd")), *GradientView, NoteWindow);
-    }
+    TitleBarGradientService::ApplyNamed(SavedName, *GradientView, NoteWindow);
 }
 
 } // namespace Vellumory::Desktop

@@ -5,15 +5,24 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <algorithm>
 
 namespace Vellumory::Platform {
 
 namespace {
 
-bool IsOrdinaryWindow(const QWidget* widget)
+// A shown window, dialog or tool window of the application.
+bool IsVisibleWindow(const QWidget* widget)
 {
     const auto type = widget->windowType();
-    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+    return widget->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+}
+
+QWidget* FirstVisibleWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto found = std::ranges::find_if(windows, IsVisibleWindow);
+    return found == windows.end() ? nullptr : *found;
 }
 
 } // namespace
@@ -63,24 +72,14 @@ bool Application::IsHidden() const
 
 bool Application::HasVisibleWindows() const
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && IsOrdinaryWindow(widget))
-            return true;
-    }
-    return false;
+    return FirstVisibleWindow() != nullptr;
 }
 
 void Application::Activate()
 {
     QWidget* target = QApplication::activeWindow();
-    if (!target) {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && IsOrdinaryWindow(widget)) {
-                target = widget;
-                break;
-            }
-        }
-    }
+    if (!target)
+        target = FirstVisibleWindow();
     if (!target)
         return;
     target->raise();
@@ -94,7 +93,7 @@ void Application::Hide()
     hidden_ = true;
     hiddenWindows_.clear();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && IsOrdinaryWindow(widget)) {
+        if (IsVisibleWindow(widget)) {
             hiddenWindows_.emplace_back(widget);
             widget->hide();
         }

@@ -142,6 +142,20 @@ constexpr std::array ShiftedKeys{
     ShiftedKey{Qt::Key_AsciiTilde, 0x32}, ShiftedKey{Qt::Key_Backtab, 0x30},
 };
 
+// Each Carbon modifier with the X modifier that stands for it.
+struct ModifierPair
+{
+    quint32 Carbon;
+    quint16 X;
+};
+
+constexpr std::array ModifierPairs{
+    ModifierPair{CarbonCmdKey, XCB_MOD_MASK_CONTROL},
+    ModifierPair{CarbonShiftKey, XCB_MOD_MASK_SHIFT},
+    ModifierPair{CarbonOptionKey, XCB_MOD_MASK_1},
+    ModifierPair{CarbonControlKey, XCB_MOD_MASK_4},
+};
+
 const MacKey* FindQtKey(int qtKey, bool keypad)
 {
     for (const MacKey& key : MacKeys) {
@@ -205,17 +219,10 @@ std::optional<quint32> KeySymForMacKeyCode(quint32 macKeyCode)
 quint16 XModifierMask(quint32 carbonMask)
 {
     quint16 mask = 0;
-    if (carbonMask & CarbonCmdKey) {
-        mask |= XCB_MOD_MASK_CONTROL;
-    }
-    if (carbonMask & CarbonShiftKey) {
-        mask |= XCB_MOD_MASK_SHIFT;
-    }
-    if (carbonMask & CarbonOptionKey) {
-        mask |= XCB_MOD_MASK_1;
-    }
-    if (carbonMask & CarbonControlKey) {
-        mask |= XCB_MOD_MASK_4;
+    for (const ModifierPair& pair : ModifierPairs) {
+        if (carbonMask & pair.Carbon) {
+            mask |= pair.X;
+        }
     }
     return mask;
 }
@@ -223,17 +230,10 @@ quint16 XModifierMask(quint32 carbonMask)
 quint32 CarbonModifierMask(quint16 xMask)
 {
     quint32 mask = 0;
-    if (xMask & XCB_MOD_MASK_CONTROL) {
-        mask |= CarbonCmdKey;
-    }
-    if (xMask & XCB_MOD_MASK_SHIFT) {
-        mask |= CarbonShiftKey;
-    }
-    if (xMask & XCB_MOD_MASK_1) {
-        mask |= CarbonOptionKey;
-    }
-    if (xMask & XCB_MOD_MASK_4) {
-        mask |= CarbonControlKey;
+    for (const ModifierPair& pair : ModifierPairs) {
+        if (xMask & pair.X) {
+            mask |= pair.Carbon;
+        }
     }
     return mask;
 }

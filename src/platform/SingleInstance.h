@@ -19,8 +19,6 @@ public:
     // Otherwise this process becomes the running instance.
     bool HandOffToRunningInstance();
 
-    QString SocketName() const { return socketName_; }
-
 Q_SIGNALS:
     void ReopenRequested();
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QSocketNotifier>
 
 namespace Vellumory::Platform {
 
@@ -17,9 +16,6 @@ public:
 
 Q_SIGNALS:
     void TerminationRequested();
-
-private:
-    QSocketNotifier* notifier_ = nullptr;
 };
 
 } // namespace Vellumory::Platform

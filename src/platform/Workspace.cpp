@@ -71,9 +71,7 @@ Workspace::Workspace(QObject* parent) : QObject(parent), x11_(CurrentX11Connecti
 
 xcb_window_t Workspace::ActiveWindow() const
 {
-    const std::vector<quint32> active =
-        PropertyValues(x11_->Connection, GetProperty(x11_->Connection, x11_->Root,
-                                                     atoms_[NetActiveWindow], XCB_ATOM_WINDOW));
+    const std::vector<xcb_window_t> active = WindowList(atoms_[NetActiveWindow]);
     return active.empty() ? xcb_window_t{XCB_WINDOW_NONE} : active.front();
 }
 

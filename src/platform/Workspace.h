@@ -67,6 +67,7 @@ private:
     };
 
     xcb_window_t ActiveWindow() const;
+    // The windows that a property of the root window lists.
     std::vector<xcb_window_t> WindowList(xcb_atom_t property) const;
     std::vector<ClientWindow> ClientWindows(const std::vector<xcb_window_t>& windows) const;
     bool IsMinimised(xcb_window_t window) const;

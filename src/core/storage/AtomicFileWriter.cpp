@@ -12,7 +12,7 @@ namespace Vellumory::Core::Storage {
 namespace {
 
 // Small enough that a stop request ends a long write soon.
-constexpr qsizetype PieceSize = 64 * 1024;
+constexpr qsizetype ChunkSize = 64 * 1024;
 
 bool WriteAll(int fd, QByteArrayView bytes, std::stop_token token)
 {
@@ -20,7 +20,7 @@ bool WriteAll(int fd, QByteArrayView bytes, std::stop_token token)
         if (token.stop_requested())
             return false;
         const ssize_t written =
-            ::write(fd, bytes.data(), size_t(std::min(bytes.size(), PieceSize)));
+            ::write(fd, bytes.data(), size_t(std::min(bytes.size(), ChunkSize)));
         if (written < 0 && errno != EINTR)
             return false;
         if (written > 0)

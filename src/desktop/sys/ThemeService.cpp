@@ -119,29 +119,42 @@ void ThemeService::Apply(const Theme& theme, const std::optional<Color>& backgro
                          QAbstractScrollArea& scrollView, Platform::TitledWindow& window,
                          float opacity)
 {
-    const QColor backgroundColor = background.value_or(theme.Background).ToQColor();
-    const QColor textColor = text.value_or(theme.Text).ToQColor();
+    // The text system paints no selection of its own: no background, and selected text keeps
+    // its colour.
+    SetRoleColor(textView, QPalette::Highlight, Qt::transparent);
+    ApplyColors(background.value_or(theme.Background).ToQColor(),
+                text.value_or(theme.Text).ToQColor(), caret.value_or(theme.Caret).ToQColor(),
+                selection.value_or(theme.Selection).ToQColor(),
+                lineHighlight.value_or(theme.LineHighlight).ToQColor(), textView, scrollView,
+                window, opacity);
+}
 
+void ThemeService::ApplyColors(const QColor& background, const QColor& text,
+                               const std::optional<QColor>& caret,
+                               const std::optional<QColor>& selection,
+                               const std::optional<QColor>& lineHighlight, QPlainTextEdit& textView,
+                               QAbstractScrollArea& scrollView, Platform::TitledWindow& window,
+                               float opacity)
+{
     // A plain-text view paints its background with the Base role; being its own scroll area, its
     // viewport is the scroll view's background too.
-    SetRoleColor(textView, QPalette::Base, backgroundColor);
-    SetRoleColor(textView, QPalette::Text, textColor);
-    SetRoleColor(scrollView, QPalette::Base, backgroundColor);
+    SetRoleColor(textView, QPalette::Base, background);
+    SetRoleColor(textView, QPalette::Text, text);
+    SetRoleColor(textView, QPalette::HighlightedText, text);
+    SetRoleColor(scrollView, QPalette::Base, background);
 
-    window.SetBackgroundColor(backgroundColor);
+    window.SetBackgroundColor(background);
     window.SetOpaque(opacity >= 0.99f);
     window.SetOpacity(opacity);
 
     if (auto* editor = dynamic_cast<UI::BlockCaretTextView*>(&textView)) {
-        editor->CaretColor = caret.value_or(theme.Caret).ToQColor();
-        editor->SelectionColor = selection.value_or(theme.Selection).ToQColor();
-        editor->LineHighlightColor = lineHighlight.value_or(theme.LineHighlight).ToQColor();
+        if (caret)
+            editor->CaretColor = *caret;
+        if (selection)
+            editor->SelectionColor = *selection;
+        if (lineHighlight)
+            editor->LineHighlightColor = *lineHighlight;
     }
-
-    // The text system paints no selection of its own: no background, and selected text keeps
-    // its colour.
-    SetRoleColor(textView, QPalette::Highlight, Qt::transparent);
-    SetRoleColor(textView, QPalette::HighlightedText, textColor);
 
     textView.viewport()->update();
 }

@@ -6,6 +6,7 @@
 #include "desktop/sys/Color.h"
 #include "desktop/sys/Theme.h"
 
+#include <QColor>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,17 @@ public:
                       const std::optional<Color>& lineHighlight, QPlainTextEdit& textView,
                       QAbstractScrollArea& scrollView, Platform::TitledWindow& window,
                       float opacity);
+
+    // Paints colours already resolved: the background on the text view, the scroll view and the
+    // window; the text colour on the text view, also for selected text; the opacity on the
+    // window, opaque from 0.99. The editor alone takes the caret, selection and line-highlight
+    // colours, each one that is given.
+    static void ApplyColors(const QColor& background, const QColor& text,
+                            const std::optional<QColor>& caret,
+                            const std::optional<QColor>& selection,
+                            const std::optional<QColor>& lineHighlight, QPlainTextEdit& textView,
+                            QAbstractScrollArea& scrollView, Platform::TitledWindow& window,
+                            float opacity);
 
     // Gives every paragraph of the text view, and the paragraphs typed later, the line-height
     // multiple spacing.

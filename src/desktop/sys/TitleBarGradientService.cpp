@@ -1,5 +1,6 @@
 #include "desktop/sys/TitleBarGradientService.h"
 
+#include "desktop/sys/Settings.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/ui/TitleBarGradientView.h"
 #include "platform/TitledWindow.h"
@@ -105,6 +106,17 @@ void TitleBarGradientService::ApplyCustom(const std::optional<Color>& start,
         window->SetTitleBarAppearsTransparent(true);
     }
     view.Apply(Resolved(start), Resolved(end));
+}
+
+void TitleBarGradientService::ApplyNamed(const QString& name, UI::TitleBarGradientView& view,
+                                         Platform::TitledWindow* window)
+{
+    if (const TitleBarGradientPreset* preset = Find(name)) {
+        Apply(preset, view, window);
+    } else if (name == QLatin1String("Custom")) {
+        ApplyCustom(Settings::LoadColor(QStringLiteral("CustomTitleBarStart")),
+                    Settings::LoadColor(QStringLiteral("CustomTitleBarEnd")), view, window);
+    }
 }
 
 } // namespace Vellumory::Desktop::Sys

@@ -39,6 +39,11 @@ public:
     // missing. Without a window only the gradient changes.
     static void ApplyCustom(const std::optional<Color>& start, const std::optional<Color>& end,
                             UI::TitleBarGradientView& view, Platform::TitledWindow* window);
+
+    // The style of that name: a preset as Apply gives it, or for "Custom" the custom colours
+    // kept in the settings as ApplyCustom gives them. Any other name changes nothing.
+    static void ApplyNamed(const QString& name, UI::TitleBarGradientView& view,
+                           Platform::TitledWindow* window);
 };
 
 } // namespace Vellumory::Desktop::Sys

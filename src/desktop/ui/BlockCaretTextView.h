@@ -66,7 +66,7 @@ public:
     // the normal editing path, so it can be undone and textChanged() follows.
     void CopyCurrentLine();
     void CutCurrentLine();
-    // Puts the given piece of text on the clipboard as plain text.
+    // Puts the length characters of text from location on the clipboard as plain text.
     static void WriteLineToPasteboard(const QString& text, qsizetype location, qsizetype length);
 
     // Takes the font (as the shared font dialog delivers it) and stores it for the next launch.
