@@ -11,6 +11,8 @@ using namespace Vellumory;
 
 int main(int argc, char** argv)
 {
+    // The application writes no diagnostics, also none of Qt's own notices.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumory"));
     QApplication::setApplicationVersion(QStringLiteral(VELLUMORY_VERSION));
