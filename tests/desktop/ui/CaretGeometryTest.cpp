@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 
 using namespace Vellumory::Desktop::UI;
 
@@ -31,6 +32,11 @@ struct CaretCase
     bool CaretAtEnd;
     QRectF Expected;
 };
+
+void PrintTo(const CaretCase& caretCase, std::ostream* out)
+{
+    *out << caretCase.Name;
+}
 
 class BlockCaretTest : public ::testing::TestWithParam<CaretCase>
 {};
