@@ -14,6 +14,7 @@
 #include "platform/AboutPanel.h"
 #include "platform/Autoresizer.h"
 #include "platform/FontPanel.h"
+#include "platform/Frame.h"
 #include "platform/MainThread.h"
 #include "platform/TitledWindow.h"
 #include "platform/Workspace.h"
@@ -86,7 +87,7 @@ void AppDelegate::CreateWindow()
     const int titleBar = Window->TitleBarHeight();
     const double screenHeight = screenSize ? screenSize->height() : 800;
     Window->setGeometry(
-        ShellLayout::ToTopLeft(content.adjusted(0, 0, 0, titleBar), screenHeight).toRect());
+        Platform::Frame::ToTopLeft(content.adjusted(0, 0, 0, titleBar), screenHeight).toRect());
     Window->SetFrameAutosaveName(QStringLiteral("MainWindow"));
     Window->setWindowTitle(QStringLiteral("Vellumory"));
 

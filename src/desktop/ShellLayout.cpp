@@ -29,9 +29,4 @@ ShellLayout::BannerFrames ShellLayout::BannerLayout(const QRectF& contentArea, d
             QRectF(0, bannerHeight, contentArea.width(), contentArea.height() - bannerHeight)};
 }
 
-QRectF ShellLayout::ToTopLeft(const QRectF& rect, double parentHeight)
-{
-    return QRectF(rect.x(), parentHeight - rect.y() - rect.height(), rect.width(), rect.height());
-}
-
 } // namespace Vellumory::Desktop

@@ -7,8 +7,7 @@
 namespace Vellumory::Desktop {
 
 // The arithmetic of the note window's layout, kept apart from the widgets. Rectangles here are
-// in points with the origin at the bottom left, as the window's layout rules give them;
-// ToTopLeft turns one into widget coordinates at one place.
+// in points with the origin at the bottom left (Platform::Frame converts them).
 class ShellLayout
 {
 public:
@@ -34,9 +33,6 @@ public:
         QRectF scrollView;
     };
     static BannerFrames BannerLayout(const QRectF& contentArea, double bannerHeight);
-
-    // A bottom-left-origin rectangle as a top-left-origin one inside a parent of that height.
-    static QRectF ToTopLeft(const QRectF& rect, double parentHeight);
 };
 
 } // namespace Vellumory::Desktop

@@ -1,5 +1,7 @@
 #include "platform/Autoresizer.h"
 
+#include "platform/Frame.h"
+
 #include <QEvent>
 #include <QResizeEvent>
 
@@ -26,8 +28,7 @@ void Autoresizer::SetMask(QWidget* child, unsigned mask)
     if (!entry.widget) {
         entry.widget = child;
         const QRect g = child->geometry();
-        entry.frame =
-            QRectF(g.x(), container_->height() - g.y() - g.height(), g.width(), g.height());
+        entry.frame = Frame::ToBottomLeft(QRectF(g), container_->height());
     }
     entry.mask = mask;
 }
@@ -84,8 +85,7 @@ void Autoresizer::Place(const Entry& entry) const
     if (!entry.widget)
         return;
     const QRectF& f = entry.frame;
-    entry.widget->setGeometry(
-        QRectF(f.x(), size_.height() - f.y() - f.height(), f.width(), f.height()).toRect());
+    entry.widget->setGeometry(Frame::ToTopLeft(f, size_.height()).toRect());
 }
 
 } // namespace Vellumory::Platform

@@ -51,10 +51,3 @@ TEST(ShellLayout, BannerTakesTheBottomAndTheScrollViewTheRest)
     EXPECT_EQ(frames.banner, QRectF(0, 0, 700, 52));
     EXPECT_EQ(frames.scrollView, QRectF(0, 52, 700, 448));
 }
-
-TEST(ShellLayout, BottomLeftRectanglesTurnIntoWidgetCoordinates)
-{
-    // The banner along the bottom of a 500 high area sits at y 462 in widget coordinates.
-    EXPECT_EQ(ShellLayout::ToTopLeft(QRectF(0, 0, 700, 38), 500), QRectF(0, 462, 700, 38));
-    EXPECT_EQ(ShellLayout::ToTopLeft(QRectF(0, 38, 700, 462), 500), QRectF(0, 0, 700, 462));
-}
