@@ -1,13 +1,12 @@
 #include "desktop/sys/ThemeService.h"
 
 #include "desktop/ui/BlockCaretTextView.h"
+#include "desktop/ui/LineHeightLayout.h"
 #include "platform/TitledWindow.h"
 
 #include <QAbstractScrollArea>
 #include <QPalette>
 #include <QPlainTextEdit>
-#include <QTextBlockFormat>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
@@ -161,28 +160,9 @@ void ThemeService::ApplyColors(const QColor& background, const QColor& text,
 
 void ThemeService::ApplyLineSpacing(QPlainTextEdit& textView, float spacing)
 {
-    QTextBlockFormat format;
-    format.setLineHeight(static_cast<double>(spacing) * 100.0,
-                         QTextBlockFormat::ProportionalHeight);
-
-    // The spacing is a look, not an edit of the note. Qt records every format change for undo,
-    // so the change stays out of the history at least while there is none to lose, as right
-    // after the note is loaded; switching undo off and on again clears the history.
-    QTextDocument* document = textView.document();
-    const bool keepOutOfHistory = document->isUndoRedoEnabled() && !document->isUndoAvailable() &&
-                                  !document->isRedoAvailable();
-    if (keepOutOfHistory) {
-        document->setUndoRedoEnabled(false);
+    if (auto* layout = qobject_cast<UI::LineHeightLayout*>(textView.document()->documentLayout())) {
+        layout->SetLineHeightMultiple(spacing);
     }
-    // Every block takes the format, and a new block takes that of the block it is split from,
-    // so the text typed later gets the spacing too.
-    QTextCursor cursor(document);
-    cursor.select(QTextCursor::Document);
-    cursor.setBlockFormat(format);
-    if (keepOutOfHistory) {
-        document->setUndoRedoEnabled(true);
-    }
-
     textView.viewport()->update();
 }
 

@@ -51,8 +51,10 @@ public:
                             QAbstractScrollArea& scrollView, Platform::TitledWindow& window,
                             float opacity);
 
-    // Gives every paragraph of the text view, and the paragraphs typed later, the line-height
-    // multiple spacing.
+    // Spaces every line of the editor, those typed later too, by the line-height multiple
+    // spacing, and redraws the text view; only the editor's layout spaces lines. The spacing is a
+    // look: the text, its undo history and its modified state stay as they are, and no text
+    // change is told, so nothing is saved.
     static void ApplyLineSpacing(QPlainTextEdit& textView, float spacing);
 
     // Colours from channel bytes, each channel byte / 255 in single precision: opaque, with the

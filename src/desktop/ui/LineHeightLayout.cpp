@@ -23,6 +23,18 @@ qreal NaturalPitch(const QTextLine& line)
 
 LineHeightLayout::LineHeightLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
 
+float LineHeightLayout::LineHeightMultiple() const
+{
+    return multiple_;
+}
+
+void LineHeightLayout::SetLineHeightMultiple(float multiple)
+{
+    multiple_ = multiple;
+    // Marks every block for a new layout without touching the text or its history.
+    document()->markContentsDirty(0, document()->characterCount());
+}
+
 QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
 {
     // Qt's layout positions the lines whenever it lays a block out, and every view asks for the
@@ -31,15 +43,14 @@ QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
     if (!block.isValid() || !block.isVisible()) {
         return rect;
     }
-    const QTextBlockFormat format = block.blockFormat();
-    if (format.lineHeightType() == QTextBlockFormat::SingleHeight) {
+    if (multiple_ == 1) {
         return rect;
     }
     QTextLayout* layout = block.layout();
     const int count = layout->lineCount();
     qreal height = 0;
     for (int i = 0; i < count; ++i) {
-        const qreal pitch = format.lineHeight(NaturalPitch(layout->lineAt(i)));
+        const qreal pitch = NaturalPitch(layout->lineAt(i)) * multiple_;
         if (!(pitch > 0)) {
             return rect;
         }
@@ -52,7 +63,7 @@ QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
     for (int i = 0; i < count; ++i) {
         QTextLine line = layout->lineAt(i);
         line.setPosition(QPointF(line.x(), top));
-        top += format.lineHeight(NaturalPitch(line));
+        top += NaturalPitch(line) * multiple_;
     }
     rect.setHeight(height + (block.next().isValid() ? 0 : document()->documentMargin()));
     return rect;
@@ -62,8 +73,8 @@ void LineHeightLayout::documentChanged(int from, int charsRemoved, int charsAdde
 {
     QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     // Qt tells the views of a new size only when the number of lines changes. A change in place,
-    // as of the blocks' formats, can change the lines' heights alone, and the views must fit
-    // their scrolling range to that too.
+    // as of the line spacing, can change the lines' heights alone, and the views must fit their
+    // scrolling range to that too.
     if (charsRemoved == charsAdded && charsAdded > 0) {
         Q_EMIT documentSizeChanged(documentSize());
     }

@@ -1,9 +1,8 @@
 #pragma once
 
 // The editor's document layout: Qt's plain-text layout, which gives every visual line the natural
-// height of its font, with each line made as tall as its block's line height asks (a proportional
-// height of 120% makes it 1.2 times the natural height). The text stays at the top of its line;
-// the added space lies below it.
+// height of its font, with each line made a multiple of that height (1.2 makes it 1.2 times the
+// natural height). The text stays at the top of its line; the added space lies below it.
 
 #include <QPlainTextDocumentLayout>
 
@@ -15,12 +14,22 @@ class LineHeightLayout final : public QPlainTextDocumentLayout
 public:
     explicit LineHeightLayout(QTextDocument* document);
 
+    // The multiple of the natural height that every line takes; 1 at first.
+    float LineHeightMultiple() const;
+
+    // Takes the multiple and lays the whole document out again. The spacing is a look kept here,
+    // not a format of the text, so the document records no edit and tells of no change.
+    void SetLineHeightMultiple(float multiple);
+
     // Lays the block out when it is not yet, places its lines at their spaced positions and
     // answers the rectangle that holds them.
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    float multiple_ = 1;
 };
 
 } // namespace Vellumory::Desktop::UI

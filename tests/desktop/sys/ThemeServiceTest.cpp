@@ -1,20 +1,24 @@
 #include "desktop/sys/ThemeService.h"
 
 #include "desktop/ui/BlockCaretTextView.h"
+#include "desktop/ui/LineHeightLayout.h"
 #include "platform/TitledWindow.h"
 
 #include <QApplication>
 #include <QScrollArea>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
+#include <QTextDocument>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using Vellumory::Desktop::Sys::Color;
 using Vellumory::Desktop::Sys::Theme;
 using Vellumory::Desktop::Sys::ThemeService;
 using Vellumory::Desktop::UI::BlockCaretTextView;
+using Vellumory::Desktop::UI::LineHeightLayout;
 using Vellumory::Platform::TitledWindow;
 
 namespace {
@@ -244,63 +248,70 @@ TEST_F(ThemeApply, AnyOtherTextViewTakesBackgroundTextAndClearSelectionOnly)
     EXPECT_EQ(after.color(QPalette::WindowText), before.color(QPalette::WindowText));
 }
 
-class LineSpacing : public ::testing::Test
+// The line spacing is a look: whatever the editor's history, applying it leaves the text, the
+// undo and redo steps and the modified state as they are, and tells of no text change, which
+// would save the note.
+TEST(LineSpacing, IsNoEditOfTheNote)
 {
-protected:
-    // The multiple of every block, or none when the blocks disagree.
-    std::optional<float> Multiple() const
+    const struct
     {
-        std::optional<float> multiple;
-        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
-            const QTextBlockFormat format = block.blockFormat();
-            if (format.lineHeightType() != QTextBlockFormat::ProportionalHeight) {
-                return std::nullopt;
-            }
-            const float value = static_cast<float>(format.lineHeight() / 100.0);
-            if (multiple && *multiple != value) {
-                return std::nullopt;
-            }
-            multiple = value;
+        const char* name;
+        std::function<void(BlockCaretTextView&)> before;
+    } cases[] = {
+        {"empty note", [](BlockCaretTextView&) {}},
+        {"loaded note", [](BlockCaretTextView& view) { view.setPlainText("loaded\nnote"); }},
+        {"after typing",
+         [](BlockCaretTextView& view) {
+             view.setPlainText("loaded\nnote");
+             view.moveCursor(QTextCursor::End);
+             QTest::keyClicks(&view, QStringLiteral("!"));
+         }},
+        {"after an undo",
+         [](BlockCaretTextView& view) {
+             QTest::keyClicks(&view, QStringLiteral("typed"));
+             view.undo();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlockCaretTextView view;
+        c.before(view);
+        QTextDocument* document = view.document();
+        const QString text = view.toPlainText();
+        const int undoSteps = document->availableUndoSteps();
+        const int redoSteps = document->availableRedoSteps();
+        const bool modified = document->isModified();
+        QSignalSpy changes(&view, &QPlainTextEdit::textChanged);
+
+        for (const float spacing : {1.2f, 1.0f, 1.1f}) {
+            ThemeService::ApplyLineSpacing(view, spacing);
         }
-        return multiple;
+
+        EXPECT_EQ(changes.count(), 0);
+        EXPECT_EQ(view.toPlainText(), text);
+        EXPECT_EQ(document->availableUndoSteps(), undoSteps);
+        EXPECT_EQ(document->availableRedoSteps(), redoSteps);
+        EXPECT_EQ(document->isModified(), modified);
+        const auto* layout = qobject_cast<LineHeightLayout*>(document->documentLayout());
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->LineHeightMultiple(), 1.1f);
     }
-
-    QPlainTextEdit view;
-};
-
-TEST_F(LineSpacing, ReplacesTheSpacingOfAllExistingText)
-{
-    view.setPlainText(QStringLiteral("one\ntwo\n\nfour"));
-    ThemeService::ApplyLineSpacing(view, 1.2f);
-    EXPECT_EQ(Multiple(), 1.2f);
-    ThemeService::ApplyLineSpacing(view, 1.0f);
-    EXPECT_EQ(Multiple(), 1.0f);
-    EXPECT_EQ(view.toPlainText(), QStringLiteral("one\ntwo\n\nfour"));
 }
 
-TEST_F(LineSpacing, NewLinesTakeTheSpacingToo)
+TEST(LineSpacing, UndoTakesBackTheTypingAndKeepsTheSpacing)
 {
-    ThemeService::ApplyLineSpacing(view, 1.2f);
-    EXPECT_EQ(Multiple(), 1.2f);
-    QTest::keyClicks(&view, QStringLiteral("a"));
-    QTest::keyClick(&view, Qt::Key_Return);
-    QTest::keyClicks(&view, QStringLiteral("b"));
-    EXPECT_EQ(view.document()->blockCount(), 2);
-    EXPECT_EQ(Multiple(), 1.2f);
-}
-
-TEST_F(LineSpacing, IsNoEditOfTheLoadedNote)
-{
-    view.setPlainText(QStringLiteral("loaded\nnote"));
-    ThemeService::ApplyLineSpacing(view, 1.2f);
-    EXPECT_FALSE(view.document()->isUndoAvailable());
-
-    // Once there is history, it is kept.
+    BlockCaretTextView view;
+    view.setPlainText("note");
     view.moveCursor(QTextCursor::End);
     QTest::keyClicks(&view, QStringLiteral("!"));
-    ThemeService::ApplyLineSpacing(view, 1.1f);
-    EXPECT_TRUE(view.document()->isUndoAvailable());
-    EXPECT_EQ(Multiple(), 1.1f);
+    ThemeService::ApplyLineSpacing(view, 1.2f);
+
+    view.undo();
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("note"));
+    EXPECT_FALSE(view.document()->isUndoAvailable());
+    const auto* layout = qobject_cast<LineHeightLayout*>(view.document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->LineHeightMultiple(), 1.2f);
 }
 
 } // namespace
