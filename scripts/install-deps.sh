@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev
     libxcb1-dev libxcb-keysyms1-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick xterm
     dbus dbus-x11 python3 procps util-linux fonts-dejavu-core
+    fonts-noto-color-emoji
 )
 
 missing=()

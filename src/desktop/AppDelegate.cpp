@@ -12,6 +12,7 @@
 #include "desktop/ui/FindBar.h"
 #include "desktop/ui/TitleBarGradientView.h"
 #include "platform/AboutPanel.h"
+#include "platform/AppearanceObserver.h"
 #include "platform/Autoresizer.h"
 #include "platform/FontPanel.h"
 #include "platform/Frame.h"
@@ -50,6 +51,8 @@ void AppDelegate::DidFinishLaunching()
 
     Sys::ThemeService::ApplyLineSpacing(*TextView, Settings::LineSpacing());
     ApplySavedTheme();
+    appearanceObserver_ =
+        std::make_unique<Platform::AppearanceObserver>([this] { SystemColorsChanged(); });
     TextView->HighlightCurrentLine = Settings::HighlightCurrentLine();
     CreateThemesMenuDelegate();
 
@@ -114,17 +117,32 @@ void AppDelegate::CreateEditor()
     FindBar = new UI::FindBar(*TextView);
 }
 
-void AppDelegate::ApplySavedTheme()
+namespace {
+
+// The saved theme, or the first one when no theme has the saved name.
+const Sys::Theme& SavedTheme()
 {
     const Sys::Theme* theme = Sys::ThemeService::Find(Settings::ThemeName());
-    if (!theme)
-        theme = &Sys::ThemeService::Themes().front();
-    Sys::ThemeService::Apply(*theme, Settings::LoadColor(QStringLiteral("CustomBackground")),
+    return theme ? *theme : Sys::ThemeService::Themes().front();
+}
+
+} // namespace
+
+void AppDelegate::ApplySavedTheme()
+{
+    Sys::ThemeService::Apply(SavedTheme(), Settings::LoadColor(QStringLiteral("CustomBackground")),
                              Settings::LoadColor(QStringLiteral("CustomText")),
                              Settings::LoadColor(QStringLiteral("CustomCaret")),
                              Settings::LoadColor(QStringLiteral("CustomSelection")),
                              Settings::LoadColor(QStringLiteral("CustomLineHighlight")), *TextView,
                              *ScrollView, *Window, Settings::WindowOpacity());
+}
+
+void AppDelegate::SystemColorsChanged()
+{
+    const Sys::Theme& theme = SavedTheme();
+    if (!theme.Background.HasRgb() || !theme.Text.HasRgb())
+        ApplySavedTheme();
 }
 
 void AppDelegate::CreateGradientView()

@@ -16,6 +16,7 @@ class QMenuBar;
 
 namespace Vellumory::Platform {
 class AboutPanel;
+class AppearanceObserver;
 class Autoresizer;
 class FontPanel;
 class TitledWindow;
@@ -112,6 +113,8 @@ private:
     void CreateWindow();
     void CreateEditor();
     void ApplySavedTheme();
+    // The saved theme again when it follows the system's colours, which have just changed.
+    void SystemColorsChanged();
     void CreateGradientView();
     void ObserveTextChanges();
 
@@ -124,6 +127,7 @@ private:
     Platform::Autoresizer* layout_ = nullptr;
     std::unique_ptr<Platform::AboutPanel> aboutPanel_;
     std::unique_ptr<Platform::FontPanel> fontPanel_;
+    std::unique_ptr<Platform::AppearanceObserver> appearanceObserver_;
 };
 
 } // namespace Vellumory::Desktop

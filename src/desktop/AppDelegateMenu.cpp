@@ -2,6 +2,7 @@
 
 #include "core/storage/SaveNoteService.h"
 #include "desktop/AppDelegate.h"
+#include "desktop/EditMenuValidation.h"
 #include "desktop/ProductWebsite.h"
 #include "desktop/ThemesMenuDelegate.h"
 #include "desktop/TitleBarMenuDelegate.h"
@@ -11,8 +12,10 @@
 #include "desktop/ui/BlockCaretTextView.h"
 #include "desktop/ui/FindBar.h"
 #include "platform/AboutPanel.h"
+#include "platform/CheckMarkMenuStyle.h"
 #include "platform/FileViewer.h"
 #include "platform/FontPanel.h"
+#include "platform/MenuValidation.h"
 #include "platform/ResponderChain.h"
 #include "platform/TitledWindow.h"
 #include "platform/WindowsMenu.h"
@@ -21,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -39,12 +43,23 @@ QAction* AddItem(QMenu& menu, const QString& title, const QKeySequence& key = {}
     return item;
 }
 
-// An item whose action goes to the widget with the keyboard focus.
+// An item whose action goes to the widget with the keyboard focus, enabled in the open menu
+// while that widget can act on it. With takeLine, the note editor takes the line holding the
+// caret when nothing is selected, as the item's key does there.
 void AddResponderItem(QMenu& menu, const QString& title, const QKeySequence& key,
-                      const char* action)
+                      const char* action, void (UI::BlockCaretTextView::*takeLine)() = nullptr)
 {
-    QObject::connect(AddItem(menu, title, key), &QAction::triggered, &menu,
-                     [action] { Platform::ResponderChain::SendAction(action); });
+    QAction* item = AddItem(menu, title, key);
+    QObject::connect(item, &QAction::triggered, &menu, [action, takeLine] {
+        auto* editor =
+            qobject_cast<UI::BlockCaretTextView*>(Platform::ResponderChain::Target(action));
+        if (takeLine && editor && !editor->textCursor().hasSelection())
+            (editor->*takeLine)();
+        else
+            Platform::ResponderChain::SendAction(action);
+    });
+    Platform::MenuValidation::Add(menu, item,
+                                  [action] { return EditMenuValidation::IsValidNow(action); });
 }
 
 // Reached from any of the application's windows, not only the note window.
@@ -113,8 +128,10 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
     AddResponderItem(*edit, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                      "redo");
     edit->addSeparator();
-    AddResponderItem(*edit, QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), "cut");
-    AddResponderItem(*edit, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), "copy");
+    AddResponderItem(*edit, QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), "cut",
+                     &UI::BlockCaretTextView::CutCurrentLine);
+    AddResponderItem(*edit, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), "copy",
+                     &UI::BlockCaretTextView::CopyCurrentLine);
     AddResponderItem(*edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), "paste");
     AddResponderItem(*edit, QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A),
                      "selectAll");
@@ -139,13 +156,22 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
             if (FindBar)
                 FindBar->PerformTextFinderAction(tag);
         });
+        // Stepping through matches needs something searched for.
+        const bool steps =
+            find.tag == UI::FindBar::NextMatch || find.tag == UI::FindBar::PreviousMatch;
+        Platform::MenuValidation::Add(*edit, item, [this, steps] {
+            return FindBar && (!steps || !FindBar->FindField()->text().isEmpty());
+        });
     }
     MainMenu->addMenu(edit);
 
     ThemesMenu = new QMenu(QStringLiteral("Themes"), MainMenu);
     const QString savedThemeName = Settings::ThemeName();
 
+    Platform::CheckMarkMenuStyle::Install(*ThemesMenu);
+
     TitleBarMenu = new QMenu(QStringLiteral("Title Bar Style"), ThemesMenu);
+    Platform::CheckMarkMenuStyle::Install(*TitleBarMenu);
     const QString savedTitleBarName = Settings::TitleBarGradientName();
     const auto presets = Sys::TitleBarGradientService::Presets();
     TitleBarItems.assign(presets.size() + 1, nullptr);

@@ -1,22 +1,24 @@
 #include "core/storage/SaveNoteService.h"
 #include "desktop/AppDelegate.h"
 #include "platform/Application.h"
+#include "platform/QtMessages.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 
 using namespace Vellumory;
 
 int main(int argc, char** argv)
 {
-    // The application writes no diagnostics, also none of Qt's own notices.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    Platform::QtMessages::Install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumory"));
     QApplication::setApplicationVersion(QStringLiteral(VELLUMORY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("vellumory"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vellumory.svg")));
 
     // One instance per note: a second launch hands over to the running one, like a click on a
     // dock icon, and ends.

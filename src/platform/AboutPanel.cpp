@@ -10,6 +10,9 @@ namespace Vellumory::Platform {
 namespace {
 
 constexpr int kIconSize = 64;
+// Wide enough that a window manager shows the panel's whole title above it.
+constexpr int kMinimumWidth = 300;
+constexpr int kMargin = 40;
 
 QLabel* AddLabel(QVBoxLayout& layout, const QString& objectName)
 {
@@ -23,12 +26,18 @@ QLabel* AddLabel(QVBoxLayout& layout, const QString& objectName)
 
 std::unique_ptr<QDialog> CreatePanel()
 {
-    auto panel = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint);
+    auto panel =
+        std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint |
+                                               Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(panel.get());
-    layout->setContentsMargins(40, 24, 40, 24);
+    // A panel of one size: the window manager offers neither resizing nor maximising.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(kMargin, 24, kMargin, 24);
+    layout->addStrut(kMinimumWidth - 2 * kMargin);
     layout->setSpacing(8);
 
     auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("ApplicationIcon"));
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(QApplication::windowIcon().pixmap(kIconSize, kIconSize));
     layout->addWidget(icon);

@@ -1,5 +1,7 @@
 #include "platform/FontPanel.h"
 
+#include "platform/Points.h"
+
 #include <QFontDialog>
 #include <QSignalBlocker>
 
@@ -15,12 +17,17 @@ void FontPanel::OrderFront(const QFont& selected)
         dialog_ = std::make_unique<QFontDialog>();
         // A desktop's own font chooser has buttons of its own and reports only at the end.
         dialog_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-        connect(dialog_.get(), &QFontDialog::currentFontChanged, this, &FontPanel::FontChanged);
+        // The panel shows and takes sizes in the application's points.
+        connect(dialog_.get(), &QFontDialog::currentFontChanged, this, [this](const QFont& font) {
+            Q_EMIT FontChanged(Points::FontOfSize(font, font.pointSizeF()));
+        });
     }
     {
         // Showing the current font is no choice of the user's.
         const QSignalBlocker blocker(dialog_.get());
-        dialog_->setCurrentFont(selected);
+        QFont shown = selected;
+        shown.setPointSizeF(Points::FontSize(selected));
+        dialog_->setCurrentFont(shown);
     }
     dialog_->show();
     dialog_->raise();

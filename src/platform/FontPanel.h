@@ -2,7 +2,7 @@
 
 // The application's font panel: a non-modal font dialog without OK or Cancel that reports every
 // font the user picks at once, as a panel does. The dialog is created on first use; closing it
-// only hides it.
+// only hides it. Sizes are in points as the rest of the application counts them (Points).
 
 #include <QFont>
 #include <QObject>

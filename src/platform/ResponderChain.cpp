@@ -6,14 +6,20 @@
 
 namespace Vellumory::Platform {
 
-bool ResponderChain::SendAction(const char* action)
+QWidget* ResponderChain::Target(const char* action)
 {
     const QByteArray signature = QByteArray(action) + "()";
     for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
         if (widget->metaObject()->indexOfMethod(signature.constData()) >= 0)
-            return QMetaObject::invokeMethod(widget, action);
+            return widget;
     }
-    return false;
+    return nullptr;
+}
+
+bool ResponderChain::SendAction(const char* action)
+{
+    QWidget* target = Target(action);
+    return target && QMetaObject::invokeMethod(target, action);
 }
 
 } // namespace Vellumory::Platform

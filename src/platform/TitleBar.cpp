@@ -1,13 +1,17 @@
 #include "platform/TitleBar.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
-#include <QToolButton>
+#include <QStyleOptionMenuItem>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 
 namespace Vellumory::Platform {
 
@@ -16,18 +20,48 @@ namespace {
 // Layout positions: the three buttons, then the menu bar, the title and the accessory.
 constexpr int kMenuBarIndex = 3;
 
+// How strong the foreground stays while the window is inactive.
+constexpr float kInactiveAlpha = 0.5f;
+
+// Draws each title of a menu bar in the foreground chosen for what lies behind that title.
+class MenuBarStyle : public QProxyStyle
+{
+public:
+    explicit MenuBarStyle(std::function<QColor(const QRect&)> foregroundFor)
+        : QProxyStyle(QApplication::style()->name()), foregroundFor_(std::move(foregroundFor))
+    {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuBarItem || !item) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem recoloured(*item);
+        TitleBar::SetForeground(recoloured.palette, foregroundFor_(item->rect));
+        QProxyStyle::drawControl(element, &recoloured, painter, widget);
+    }
+
+private:
+    std::function<QColor(const QRect&)> foregroundFor_;
+};
+
 } // namespace
 
-TitleBar::TitleBar(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(this))
+TitleBar::TitleBar(QWidget* parent)
+    : QWidget(parent), layout_(new QHBoxLayout(this)),
+      windowBackground_(palette().color(QPalette::Window))
 {
     layout_->setContentsMargins(6, 0, 6, 0);
     layout_->setSpacing(2);
 
-    connect(AddButton(QStringLiteral("CloseButton"), QStyle::SP_TitleBarCloseButton),
+    connect(AddButton(QStringLiteral("CloseButton"), TitleBarButton::Glyph::Close),
             &QToolButton::clicked, this, [this] { window()->close(); });
-    connect(AddButton(QStringLiteral("MinimizeButton"), QStyle::SP_TitleBarMinButton),
+    connect(AddButton(QStringLiteral("MinimizeButton"), TitleBarButton::Glyph::Minimize),
             &QToolButton::clicked, this, [this] { window()->showMinimized(); });
-    zoom_ = AddButton(QStringLiteral("ZoomButton"), QStyle::SP_TitleBarMaxButton);
+    zoom_ = AddButton(QStringLiteral("ZoomButton"), TitleBarButton::Glyph::Zoom);
     connect(zoom_, &QToolButton::clicked, this, &TitleBar::ToggleZoom);
 
     title_ = new QLabel(this);
@@ -35,28 +69,43 @@ TitleBar::TitleBar(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(t
     title_->setAlignment(Qt::AlignCenter);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout_->addWidget(title_, 1);
+    Watch(title_);
+    UpdateForeground();
 }
 
-QToolButton* TitleBar::AddButton(const QString& name, QStyle::StandardPixmap icon)
+TitleBarButton* TitleBar::AddButton(const QString& name, TitleBarButton::Glyph glyph)
 {
-    auto* button = new QToolButton(this);
+    auto* button = new TitleBarButton(glyph, this);
     button->setObjectName(name);
-    button->setIcon(style()->standardIcon(icon, nullptr, this));
-    button->setIconSize(QSize(14, 14));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
     layout_->addWidget(button);
+    Watch(button);
     return button;
+}
+
+void TitleBar::Watch(QWidget* element)
+{
+    element->installEventFilter(this);
 }
 
 void TitleBar::SetTitle(const QString& title)
 {
     title_->setText(title);
+    UpdateForeground();
 }
 
 void TitleBar::SetMenuBar(QWidget* menuBar)
 {
     Replace(menuBar_, menuBar, kMenuBarIndex);
+    if (menuBar) {
+        auto* style = new MenuBarStyle([this, bar = QPointer<QWidget>(menuBar)](const QRect& item) {
+            if (!bar)
+                return ForegroundUnder(0, width());
+            const QPoint left = bar->mapTo(this, item.topLeft());
+            return ForegroundUnder(left.x(), left.x() + item.width());
+        });
+        style->setParent(menuBar);
+        menuBar->setStyle(style);
+    }
 }
 
 void TitleBar::SetTrailingAccessory(QWidget* accessory)
@@ -73,14 +122,82 @@ void TitleBar::Replace(QPointer<QWidget>& slot, QWidget* widget, int index)
     slot = widget;
     if (widget) {
         layout_->insertWidget(index, widget);
+        Watch(widget);
         widget->show();
     }
+    UpdateForeground();
 }
 
 void TitleBar::SetAppearsTransparent(bool transparent)
 {
     transparent_ = transparent;
+    UpdateForeground();
     update();
+}
+
+void TitleBar::SetWindowBackground(const QColor& color)
+{
+    windowBackground_ = color;
+    UpdateForeground();
+}
+
+void TitleBar::SetUnderlay(const std::optional<std::pair<QColor, QColor>>& gradient)
+{
+    underlay_ = gradient;
+    UpdateForeground();
+}
+
+TitleBarBackdrop TitleBar::Backdrop() const
+{
+    if (!transparent_)
+        return TitleBarBackdrop(palette().color(QPalette::Window));
+    if (underlay_)
+        return TitleBarBackdrop(underlay_->first, underlay_->second);
+    return TitleBarBackdrop(windowBackground_);
+}
+
+QColor TitleBar::ForegroundUnder(int left, int right) const
+{
+    return Backdrop().ForegroundUnder(left, right, width());
+}
+
+QColor TitleBar::AccessoryForeground() const
+{
+    return accessory_ ? ForegroundBehind(accessory_) : ForegroundUnder(width() - 1, width());
+}
+
+void TitleBar::SetForeground(QPalette& palette, const QColor& foreground)
+{
+    QColor dimmed = foreground;
+    dimmed.setAlphaF(kInactiveAlpha);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, foreground);
+        palette.setColor(QPalette::Inactive, role, dimmed);
+    }
+}
+
+QColor TitleBar::ForegroundBehind(const QWidget* element) const
+{
+    QRect span = element->geometry();
+    if (element == title_) {
+        // The title is centred in its label: only the text's own columns count.
+        const int text = title_->fontMetrics().horizontalAdvance(title_->text());
+        span = QRect(span.center().x() - text / 2, span.y(), text, span.height()) & span;
+    }
+    return ForegroundUnder(span.left(), span.right() + 1);
+}
+
+void TitleBar::UpdateForeground()
+{
+    for (QWidget* element : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (element == menuBar_)
+            continue;
+        QPalette palette = element->palette();
+        SetForeground(palette, ForegroundBehind(element));
+        element->setPalette(palette);
+    }
+    if (menuBar_)
+        menuBar_->update();
 }
 
 int TitleBar::PreferredHeight() const
@@ -91,8 +208,7 @@ int TitleBar::PreferredHeight() const
 
 void TitleBar::SetZoomed(bool zoomed)
 {
-    zoom_->setIcon(style()->standardIcon(
-        zoomed ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton, nullptr, this));
+    zoom_->SetGlyph(zoomed ? TitleBarButton::Glyph::Restore : TitleBarButton::Glyph::Zoom);
 }
 
 void TitleBar::ToggleZoom()
@@ -103,6 +219,36 @@ void TitleBar::ToggleZoom()
     } else {
         target->showMaximized();
     }
+}
+
+bool TitleBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        UpdateForeground();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TitleBar::event(QEvent* event)
+{
+    // The menu bar's own palette is one for both states, so Qt would not redraw it when the
+    // window's activeness changes; its titles are dimmed by state all the same.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+        menuBar_)
+        menuBar_->update();
+    return QWidget::event(event);
+}
+
+void TitleBar::changeEvent(QEvent* event)
+{
+    // The opaque bar's face follows the desktop's palette.
+    if (event->type() == QEvent::PaletteChange)
+        UpdateForeground();
+    QWidget::changeEvent(event);
+}
+
+void TitleBar::resizeEvent(QResizeEvent*)
+{
+    UpdateForeground();
 }
 
 void TitleBar::paintEvent(QPaintEvent*)

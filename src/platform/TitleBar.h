@@ -3,15 +3,21 @@
 // The title bar that a TitledWindow draws itself: close, minimise and zoom buttons, a place for
 // a menu bar, the window's title and a trailing accessory. Dragging it moves the window through
 // the window manager and a double click zooms it. Opaque, it paints the standard bar; transparent,
-// only its buttons and title over whatever lies beneath.
+// only its buttons and title over whatever lies beneath. Buttons, menu titles, title and
+// accessory are drawn light or dark, each for what lies behind it, and dimmed while the window
+// is inactive.
 
+#include "platform/TitleBarBackdrop.h"
+#include "platform/TitleBarButton.h"
+
+#include <QColor>
 #include <QPointer>
-#include <QStyle>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 class QHBoxLayout;
 class QLabel;
-class QToolButton;
 
 namespace Vellumory::Platform {
 
@@ -29,6 +35,24 @@ public:
     bool AppearsTransparent() const { return transparent_; }
     void SetAppearsTransparent(bool transparent);
 
+    // What shows through the transparent bar: the window's background, unless the content
+    // paints a gradient (left edge to right edge) beneath the bar.
+    void SetWindowBackground(const QColor& color);
+    void SetUnderlay(const std::optional<std::pair<QColor, QColor>>& gradient);
+
+    // What lies behind the bar's buttons and texts now.
+    TitleBarBackdrop Backdrop() const;
+
+    // The foreground chosen for what lies behind the columns left to right of the bar.
+    QColor ForegroundUnder(int left, int right) const;
+    // The foreground of the trailing accessory slot, as its palette's window and button text
+    // also carry it (dimmed in the inactive group).
+    QColor AccessoryForeground() const;
+
+    // Gives the palette the foreground for the window's active state and a dimmed one for its
+    // inactive state, as window text and button text.
+    static void SetForeground(QPalette& palette, const QColor& foreground);
+
     // The height the bar needs for the style and for what it holds.
     int PreferredHeight() const;
 
@@ -36,21 +60,31 @@ public:
     void SetZoomed(bool zoomed);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QToolButton* AddButton(const QString& name, QStyle::StandardPixmap icon);
+    TitleBarButton* AddButton(const QString& name, TitleBarButton::Glyph glyph);
     void Replace(QPointer<QWidget>& slot, QWidget* widget, int index);
+    void Watch(QWidget* element);
     void ToggleZoom();
+    // Recolours every element for what lies behind it now.
+    void UpdateForeground();
+    QColor ForegroundBehind(const QWidget* element) const;
 
     QHBoxLayout* layout_;
-    QToolButton* zoom_;
+    TitleBarButton* zoom_;
     QLabel* title_;
     QPointer<QWidget> menuBar_;
     QPointer<QWidget> accessory_;
     bool transparent_ = false;
+    QColor windowBackground_;
+    std::optional<std::pair<QColor, QColor>> underlay_;
 };
 
 } // namespace Vellumory::Platform

@@ -79,6 +79,7 @@ TitledWindow::TitledWindow(QWidget* parent)
       },
       background_(palette().color(QPalette::Window))
 {
+    titleBar_->SetWindowBackground(background_);
     // Asked before the native window exists, so the window gets an alpha channel to be
     // non-opaque with.
     setAttribute(Qt::WA_TranslucentBackground);
@@ -118,9 +119,20 @@ void TitledWindow::SetTitleBarAppearsTransparent(bool transparent)
     titleBar_->SetAppearsTransparent(transparent);
 }
 
+void TitledWindow::SetTitleBarUnderlay(const std::optional<std::pair<QColor, QColor>>& gradient)
+{
+    titleBar_->SetUnderlay(gradient);
+}
+
+QColor TitledWindow::TitleBarForegroundColor() const
+{
+    return titleBar_->AccessoryForeground();
+}
+
 void TitledWindow::SetBackgroundColor(const QColor& color)
 {
     background_ = color;
+    titleBar_->SetWindowBackground(color);
     update();
 }
 

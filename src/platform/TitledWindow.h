@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace Vellumory::Platform {
 
@@ -36,6 +38,16 @@ public:
     // Off: an opaque standard title bar. On: only buttons, menu bar and title over the content.
     bool TitleBarAppearsTransparent() const;
     void SetTitleBarAppearsTransparent(bool transparent);
+
+    // What the content paints beneath the title bar: a gradient from the bar's left edge to its
+    // right edge, or none where the window's background shows through. The bar's buttons, menu
+    // titles, title and accessory are drawn light or dark to read over it.
+    void SetTitleBarUnderlay(const std::optional<std::pair<QColor, QColor>>& gradient);
+
+    // The colour the title bar chose for its trailing accessory, for what lies behind it; while
+    // the window is inactive the accessory's palette carries it dimmed (window text and button
+    // text of the inactive group), so an accessory that paints with its palette follows both.
+    QColor TitleBarForegroundColor() const;
 
     QColor BackgroundColor() const { return background_; }
     void SetBackgroundColor(const QColor& color);

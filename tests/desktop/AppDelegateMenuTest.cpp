@@ -5,10 +5,14 @@
 #include "platform/AboutPanel.h"
 #include "platform/Application.h"
 #include "platform/Defaults.h"
+#include "platform/Points.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QUrl>
@@ -278,6 +282,57 @@ TEST_F(MenuBar, EditItemsGoToTheFocusedWidget)
     EXPECT_EQ(app.TextView->Text(), QStringLiteral("some text"));
 }
 
+TEST_F(MenuBar, EditItemsAreEnabledInTheOpenMenuOnlyWhenTheyCanAct)
+{
+    Launch();
+    QGuiApplication::clipboard()->clear();
+    app.TextView->setPlainText(QString());
+    app.Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Window));
+    app.TextView->setFocus();
+    QMenu* edit = Menu("Edit");
+    const QStringList titles{
+        "Undo",       "Redo",    "Cut",       "Copy",          "Paste",
+        "Select All", "Find...", "Find Next", "Find Previous", "Find and Replace..."};
+    const auto enabledWhenOpen = [&] {
+        Open(edit);
+        QStringList enabled;
+        for (const QString& title : titles)
+            if (Item(edit, title)->isEnabled())
+                enabled << title;
+        edit->hide();
+        return enabled;
+    };
+
+    EXPECT_EQ(enabledWhenOpen(), (QStringList{"Find...", "Find and Replace..."}));
+    // Closed, the items leave their keys to their actions.
+    for (const QString& title : titles)
+        EXPECT_TRUE(Item(edit, title)->isEnabled()) << qPrintable(title);
+
+    QTest::keyClicks(app.TextView, QStringLiteral("one"));
+    EXPECT_EQ(enabledWhenOpen(),
+              (QStringList{"Undo", "Cut", "Copy", "Select All", "Find...", "Find and Replace..."}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    Item(edit, "Undo")->trigger();
+    EXPECT_EQ(enabledWhenOpen(), (QStringList{"Redo", "Paste", "Find...", "Find and Replace..."}));
+
+    // With nothing selected, Copy from the menu takes the caret's line, as its key does.
+    app.TextView->setPlainText(QStringLiteral("first\nsecond"));
+    app.TextView->SetSelectedRange({8, 0});
+    Item(edit, "Copy")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("second"));
+
+    // In the find field, a field's rules: Copy needs a selection. Next needs a search.
+    QTest::keyClick(app.TextView, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(app.FindBar->FindField()->hasFocus());
+    QTest::keyClicks(app.FindBar->FindField(), QStringLiteral("sec"));
+    const QStringList inField = enabledWhenOpen();
+    EXPECT_FALSE(inField.contains("Copy"));
+    EXPECT_TRUE(inField.contains("Find Next"));
+    EXPECT_TRUE(inField.contains("Find Previous"));
+    QGuiApplication::clipboard()->clear();
+}
+
 TEST_F(MenuBar, CommandHHidesTheApplicationNotTheOthers)
 {
     Launch();
@@ -294,6 +349,7 @@ TEST_F(MenuBar, CommandHHidesTheApplicationNotTheOthers)
 TEST_F(MenuBar, FontPanelChoiceReachesTheEditorAndIsRemembered)
 {
     Launch();
+    app.TextView->setFont(Settings::Font());
     Item(app.ThemesMenu, "Customize Font…")->trigger();
     QFontDialog* dialog = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -301,13 +357,21 @@ TEST_F(MenuBar, FontPanelChoiceReachesTheEditorAndIsRemembered)
             dialog = found;
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->currentFont().family(), app.TextView->font().family());
+    EXPECT_EQ(dialog->currentFont().family().toLower(), app.TextView->font().family().toLower());
+    // The panel shows the size the editor uses: 18, which the editor draws 18 pixels high.
+    EXPECT_EQ(dialog->currentFont().pointSizeF(), 18);
+    EXPECT_EQ(QFontInfo(app.TextView->font()).pixelSize(), 18);
 
-    QFont chosen = app.TextView->font();
+    QFont chosen = dialog->currentFont();
     chosen.setPointSizeF(31);
     dialog->setCurrentFont(chosen);
-    EXPECT_EQ(app.TextView->font().pointSizeF(), 31);
-    EXPECT_EQ(Settings::Font().pointSizeF(), 31);
+    EXPECT_EQ(QFontInfo(app.TextView->font()).pixelSize(), 31);
+    EXPECT_EQ(Vellumory::Platform::Points::FontSize(Settings::Font()), 31);
+    EXPECT_EQ(Vellumory::Platform::Defaults::Standard().Float("EditorFontSize"), 31.0f);
+    dialog->close();
+    // Shown again, it shows the stored size.
+    Item(Menu("Themes"), "Customize Font…")->trigger();
+    EXPECT_EQ(dialog->currentFont().pointSizeF(), 31);
     dialog->close();
 }
 
@@ -317,6 +381,8 @@ TEST_F(MenuBar, AboutPanelShowsTheNameAndVersion)
     EXPECT_EQ(Vellumory::Platform::AboutPanel::VersionText("1.0.0", "42"), "Version 1.0.0 (42)");
 
     BuildMenu();
+    ASSERT_FALSE(QIcon(QStringLiteral(":/vellumory.svg")).isNull());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vellumory.svg")));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
     Item(Menu("Vellumory"), "About Vellumory")->trigger();
     QWidget* panel = nullptr;
@@ -330,6 +396,16 @@ TEST_F(MenuBar, AboutPanelShowsTheNameAndVersion)
     EXPECT_TRUE(texts.contains("Vellumory"));
     EXPECT_TRUE(texts.contains("Version 1.2.3"));
     QCoreApplication::setApplicationVersion(QString());
+
+    // The program's own icon, a panel of one size without a maximise button, wide enough for
+    // its title.
+    const QPixmap icon = panel->findChild<QLabel*>(QStringLiteral("ApplicationIcon"))->pixmap();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.toImage(), QIcon(QStringLiteral(":/vellumory.svg")).pixmap(64, 64).toImage());
+    EXPECT_EQ(panel->minimumSize(), panel->maximumSize());
+    EXPECT_FALSE(panel->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_GE(panel->width(), 300);
+    panel->close();
 }
 
 // Receives the URLs that the desktop would open.

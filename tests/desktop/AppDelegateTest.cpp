@@ -6,8 +6,12 @@
 #include "platform/Defaults.h"
 #include "platform/TitledWindow.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFontInfo>
+#include <QLabel>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 using Vellumory::Core::Storage::SaveNoteService;
@@ -87,4 +91,49 @@ TEST_F(AppDelegateTest, BannersTakeTheBottomOfTheContentAreaUntilDismissed)
     EXPECT_EQ(first->geometry().bottom(), delegate.Window->ContentView()->height() - 1);
     firstCallbacks.Dismissed();
     EXPECT_EQ(ScrollFrame(), delegate.ContentAreaFrame());
+}
+
+TEST_F(AppDelegateTest, EditorDrawsItsPointSizesInPixelsFiveFromTheTopLeft)
+{
+    // The default 18-point font is 18 pixels high.
+    EXPECT_EQ(QFontInfo(delegate.TextView->font()).pixelSize(), 18);
+    QTextCursor start(delegate.TextView->document());
+    start.setPosition(0);
+    const QRect caret = delegate.TextView->cursorRect(start);
+    EXPECT_EQ(caret.left(), 5);
+    EXPECT_EQ(caret.top(), 5);
+}
+
+TEST_F(AppDelegateTest, DefaultThemeFollowsTheDesktopPalette)
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    auto* title = delegate.Window->findChild<QLabel*>(QStringLiteral("TitleLabel"));
+
+    // Widgets take a new application palette on the next turn of the event loop.
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delegate.TextView->palette().color(QPalette::Base), QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(delegate.TextView->palette().color(QPalette::Text), QColor(0xEE, 0xEE, 0xEE));
+    EXPECT_EQ(delegate.Window->BackgroundColor(), QColor(0x20, 0x20, 0x20));
+    // The standard title bar's face turned dark, and its title light.
+    EXPECT_EQ(title->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
+
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delegate.TextView->palette().color(QPalette::Base), light.color(QPalette::Base));
+
+    // A theme of fixed colours stays as it is.
+    Vellumory::Desktop::Sys::Settings::SetThemeName(QStringLiteral("Nord"));
+    const QColor nord(0x2E, 0x34, 0x40);
+    delegate.Window->SetBackgroundColor(nord);
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delegate.Window->BackgroundColor(), nord);
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
 }

@@ -49,6 +49,7 @@ class Lifecycle(VellumoryTestCase):
         paths = {
             "ctrl+q": lambda app: self.desktop.key("ctrl+q"),
             "SIGTERM": lambda app: app.process.send_signal(signal.SIGTERM),
+            "SIGHUP": lambda app: app.process.send_signal(signal.SIGHUP),
             "close": lambda app: self.desktop.key("alt+F4"),
         }
         for name, quit in paths.items():

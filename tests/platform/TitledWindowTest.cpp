@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using Vellumory::Platform::Defaults;
 using Vellumory::Platform::TitledWindow;
@@ -132,6 +135,72 @@ TEST_F(TitledWindowTest, TransparentTitleBarShowsWhatLiesBeneath)
     window.SetTitleBarAppearsTransparent(true);
     EXPECT_TRUE(window.TitleBarAppearsTransparent());
     EXPECT_EQ(TitleBarPixel(), QColor(200, 0, 0));
+}
+
+TEST_F(TitledWindowTest, TitleBarTextsAreLightOrDarkForWhatLiesBehindThem)
+{
+    auto* accessory = new QWidget;
+    accessory->setFixedSize(24, 24);
+    window.SetTrailingAccessory(accessory);
+    window.setWindowTitle(QStringLiteral("Vellumory"));
+    window.SetTitleBarAppearsTransparent(true);
+    auto* title = window.findChild<QLabel*>(QStringLiteral("TitleLabel"));
+    const auto foregrounds = [&] {
+        return std::vector<QColor>{
+            title->palette().color(QPalette::Active, QPalette::WindowText),
+            Button("CloseButton")->palette().color(QPalette::ButtonText),
+            accessory->palette().color(QPalette::Active, QPalette::WindowText),
+            window.TitleBarForegroundColor()};
+    };
+    const std::vector<QColor> white(4, QColor(Qt::white));
+    const std::vector<QColor> black(4, QColor(Qt::black));
+
+    window.SetBackgroundColor(QColor(0x0D, 0x0D, 0x0D));
+    EXPECT_EQ(foregrounds(), white);
+    window.SetBackgroundColor(QColor(0xFA, 0xFA, 0xFA));
+    EXPECT_EQ(foregrounds(), black);
+    // A gradient beneath the bar counts, not the window's background.
+    window.SetTitleBarUnderlay(std::pair(QColor(0x1E, 0x0A, 0x50), QColor(0x58, 0x1C, 0x87)));
+    EXPECT_EQ(foregrounds(), white);
+    window.SetTitleBarUnderlay(std::nullopt);
+    EXPECT_EQ(foregrounds(), black);
+
+    // The opaque bar shows its own face.
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    window.setPalette(dark);
+    window.SetTitleBarAppearsTransparent(false);
+    EXPECT_EQ(foregrounds(), white);
+}
+
+TEST_F(TitledWindowTest, InactiveWindowDimsItsTitleBar)
+{
+    window.setWindowTitle(QStringLiteral("Vellumory"));
+    window.SetTitleBarAppearsTransparent(true);
+    window.SetBackgroundColor(QColor(0x0D, 0x0D, 0x0D));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const auto titlePixels = [&] {
+        // The brightest pixel of the title's text.
+        const QImage image = window.grab(QRect(0, 0, window.width(), 28)).toImage();
+        int brightest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() / 2 - 60; x < image.width() / 2 + 60; ++x)
+                brightest = std::max(brightest, qGray(image.pixel(x, y)));
+        return brightest;
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const int active = titlePixels();
+    auto other = std::make_unique<QWidget>();
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+    const int inactive = titlePixels();
+    EXPECT_GT(active, 230);
+    EXPECT_LT(inactive, active - 60);
+    EXPECT_GT(inactive, 90);
 }
 
 TEST_F(TitledWindowTest, OpaqueWindowPaintsItsBackgroundAtFullStrength)

@@ -1,7 +1,10 @@
 #include "desktop/sys/SystemFontLookup.h"
 
+#include "platform/Points.h"
+
 #include <QFontDatabase>
 #include <QStringList>
+#include <utility>
 
 namespace Vellumory::Desktop::Sys {
 
@@ -9,8 +12,7 @@ namespace {
 
 QFont AtSize(QFont font, qreal size)
 {
-    font.setPointSizeF(size);
-    return font;
+    return Platform::Points::FontOfSize(std::move(font), size);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "desktop/ui/BlockCaretTextView.h"
 #include "desktop/ui/LineHeightLayout.h"
+#include "platform/ThinScroller.h"
 #include "platform/TitledWindow.h"
 
 #include <QAbstractScrollArea>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
@@ -141,6 +143,7 @@ void ThemeService::ApplyColors(const QColor& background, const QColor& text,
     SetRoleColor(textView, QPalette::Text, text);
     SetRoleColor(textView, QPalette::HighlightedText, text);
     SetRoleColor(scrollView, QPalette::Base, background);
+    Platform::ThinScroller::Apply(*scrollView.verticalScrollBar(), text);
 
     window.SetBackgroundColor(background);
     window.SetOpaque(opacity >= 0.99f);

@@ -41,9 +41,9 @@ public:
                       float opacity);
 
     // Paints colours already resolved: the background on the text view, the scroll view and the
-    // window; the text colour on the text view, also for selected text; the opacity on the
-    // window, opaque from 0.99. The editor alone takes the caret, selection and line-highlight
-    // colours, each one that is given.
+    // window; the text colour on the text view, also for selected text, and as the tint of the
+    // scroll view's thin scroll bar; the opacity on the window, opaque from 0.99. The editor
+    // alone takes the caret, selection and line-highlight colours, each one that is given.
     static void ApplyColors(const QColor& background, const QColor& text,
                             const std::optional<QColor>& caret,
                             const std::optional<QColor>& selection,

@@ -7,6 +7,7 @@
 #include "desktop/ui/TextLines.h"
 #include "platform/MacKeys.h"
 #include "platform/MainThread.h"
+#include "platform/Points.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -25,6 +26,11 @@
 namespace Vellumory::Desktop::UI {
 
 namespace {
+
+// The text lies 5 points in from the left and right edges of the text area (the line fragment
+// padding) and 5 points below its top and above its end (the text container's inset (0, 5)).
+// Qt's document margin is one distance on every side, so it gives both at once.
+constexpr qreal kTextInset = 5;
 
 // The key's character without modifiers, as the line commands compare it; empty for keys that
 // stand for no character.
@@ -46,6 +52,7 @@ BlockCaretTextView::BlockCaretTextView(QWidget* parent) : QPlainTextEdit(parent)
     auto* document = new QTextDocument(this);
     document->setDocumentLayout(new LineHeightLayout(document));
     document->setDefaultFont(font());
+    document->setDocumentMargin(kTextInset);
     document->documentLayout()->setPaintDevice(viewport());
     setDocument(document);
     // Qt's thin cursor is never drawn: the view paints its own block.
@@ -156,7 +163,8 @@ void BlockCaretTextView::ChangeFont(const QFont& font)
 {
     setFont(font);
     const QFont current = this->font();
-    Sys::Settings::SaveFont(current.family(), static_cast<float>(current.pointSizeF()));
+    Sys::Settings::SaveFont(current.family(),
+                            static_cast<float>(Platform::Points::FontSize(current)));
 }
 
 qreal BlockCaretTextView::CharacterWidth() const

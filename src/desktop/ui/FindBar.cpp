@@ -42,14 +42,11 @@ FindBar::FindBar(BlockCaretTextView& textView)
       findField_(new QLineEdit), replaceField_(new QLineEdit), replaceRow_(new QWidget)
 {
     setAutoFillBackground(true);
-    // The bar has the desktop's look, not the note's: the editor's theme clears the selection
-    // colour that the fields need.
+    // The bar has the desktop's font, not the note's, and the note's colours.
     QFont font = QApplication::font();
     font.setResolveMask(QFont::AllPropertiesResolved);
     setFont(font);
-    QPalette palette = QApplication::palette();
-    palette.setResolveMask(~QPalette::ResolveMask(0));
-    setPalette(palette);
+    FollowEditorColors();
     findField_->setPlaceholderText(QStringLiteral("Find"));
     findField_->setClearButtonEnabled(true);
     replaceField_->setPlaceholderText(QStringLiteral("Replace"));
@@ -89,6 +86,8 @@ FindBar::FindBar(BlockCaretTextView& textView)
     findField_->installEventFilter(this);
     // The text area changes size with the editor and as its scroll bar comes and goes.
     textArea_->installEventFilter(this);
+    // The theme comes to the editor as a new palette.
+    textView_.installEventFilter(this);
     hide();
 }
 
@@ -216,6 +215,8 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == textArea_ && event->type() == QEvent::Resize) {
         Place();
+    } else if (watched == &textView_ && event->type() == QEvent::PaletteChange) {
+        FollowEditorColors();
     } else if (watched == findField_ && event->type() == QEvent::KeyPress) {
         // Return finds the next match, Shift+Return the previous one.
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -234,6 +235,44 @@ void FindBar::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+QPalette FindBar::PaletteFor(const QPalette& editor, const QPalette& desktop)
+{
+    const QColor background = editor.color(QPalette::Active, QPalette::Base);
+    const QColor text = editor.color(QPalette::Active, QPalette::Text);
+    const auto toward = [&](double share) {
+        const auto mix = [share](float a, float b) { return a + (b - a) * share; };
+        return QColor::fromRgbF(mix(background.redF(), text.redF()),
+                                mix(background.greenF(), text.greenF()),
+                                mix(background.blueF(), text.blueF()));
+    };
+    QColor placeholder = text;
+    placeholder.setAlphaF(0.5f);
+
+    // The fields keep the desktop's selection colours: the note's own selection is an overlay
+    // that the editor draws, and its palette has none.
+    QPalette palette = desktop;
+    palette.setColor(QPalette::Window, toward(0.06));
+    palette.setColor(QPalette::Base, toward(0.12));
+    palette.setColor(QPalette::AlternateBase, toward(0.16));
+    palette.setColor(QPalette::Button, toward(0.16));
+    palette.setColor(QPalette::Light, toward(0.26));
+    palette.setColor(QPalette::Midlight, toward(0.2));
+    palette.setColor(QPalette::Mid, toward(0.3));
+    palette.setColor(QPalette::Dark, toward(0.4));
+    palette.setColor(QPalette::Shadow, toward(0.5));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        palette.setColor(role, text);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    return palette;
+}
+
+void FindBar::FollowEditorColors()
+{
+    setPalette(PaletteFor(textView_.palette(), QApplication::palette()));
 }
 
 void FindBar::paintEvent(QPaintEvent*)

@@ -5,6 +5,7 @@
 // as the user types (ignoring case, wrapping round the end of the note) and answers the find
 // items of the Edit menu by their text-finder action codes.
 
+#include <QPalette>
 #include <QWidget>
 
 class QLineEdit;
@@ -40,6 +41,10 @@ public:
     QLineEdit* FindField() const { return findField_; }
     QLineEdit* ReplaceField() const { return replaceField_; }
 
+    // The bar's colours for an editor's palette: the note's background and text, the fields a
+    // shade apart, the selection colours of the desktop's palette.
+    static QPalette PaletteFor(const QPalette& editor, const QPalette& desktop);
+
     // Replaces the selected match and selects the next one; replaces every match in one edit.
     void Replace();
     void ReplaceAll();
@@ -56,6 +61,7 @@ private:
     bool SelectionIsMatch() const;
     void Select(const QTextCursor& match);
     void Place();
+    void FollowEditorColors();
 
     BlockCaretTextView& textView_;
     // The editor's viewport, kept so that events reaching it while the editor is destroyed

@@ -1,5 +1,7 @@
 #include "desktop/ui/TitleBarGradientView.h"
 
+#include "platform/TitledWindow.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -23,6 +25,9 @@ void TitleBarGradientView::Apply(const std::optional<QColor>& start,
     } else {
         colors_.reset();
     }
+    // The window's title bar draws its texts to read over the gradient.
+    if (auto* titled = qobject_cast<Platform::TitledWindow*>(window()))
+        titled->SetTitleBarUnderlay(colors_);
     update();
 }
 

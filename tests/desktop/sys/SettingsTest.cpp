@@ -2,9 +2,11 @@
 
 #include "desktop/sys/SystemFontLookup.h"
 #include "platform/Defaults.h"
+#include "platform/Points.h"
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QSet>
 #include <QStringList>
 #include <cmath>
@@ -18,6 +20,7 @@ using Vellumory::Desktop::Sys::HotkeyTriple;
 using Vellumory::Desktop::Sys::Settings;
 using Vellumory::Desktop::Sys::SystemFontLookup;
 using Vellumory::Platform::Defaults;
+using Vellumory::Platform::Points;
 
 namespace {
 
@@ -92,7 +95,9 @@ TEST_F(SettingsTest, AFreshStoreReadsTheDefaults)
                               ? QString("Menlo")
                               : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     EXPECT_EQ(font.family(), menlo);
-    EXPECT_EQ(font.pointSizeF(), 18.0);
+    // Sizes in points are device-independent pixels: the stored 18 draws an 18-pixel font.
+    EXPECT_EQ(Points::FontSize(font), 18.0);
+    EXPECT_EQ(QFontInfo(font).pixelSize(), 18);
 }
 
 TEST_F(SettingsTest, EverySetterWritesTheFileAtOnce)
@@ -310,7 +315,7 @@ TEST(SystemFontLookup, FindsInstalledFamiliesAndStandsInForMenlo)
 
     const std::optional<QFont> menlo = fonts.FontNamed("Menlo", 21);
     ASSERT_TRUE(menlo.has_value());
-    EXPECT_EQ(menlo->pointSizeF(), 21.0);
+    EXPECT_EQ(Points::FontSize(*menlo), 21.0);
     if (!QFontDatabase::families().contains("Menlo", Qt::CaseInsensitive)) {
         EXPECT_EQ(menlo->family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     }
@@ -319,12 +324,12 @@ TEST(SystemFontLookup, FindsInstalledFamiliesAndStandsInForMenlo)
         const std::optional<QFont> font = fonts.FontNamed(family, 11);
         ASSERT_TRUE(font.has_value()) << qPrintable(family);
         EXPECT_EQ(font->family(), family);
-        EXPECT_EQ(font->pointSizeF(), 11.0);
+        EXPECT_EQ(Points::FontSize(*font), 11.0);
     }
 
     const QFont system = fonts.SystemFont(18);
     EXPECT_EQ(system.family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    EXPECT_EQ(system.pointSizeF(), 18.0);
+    EXPECT_EQ(Points::FontSize(system), 18.0);
 }
 
 } // namespace

@@ -141,18 +141,27 @@ TEST_F(FindBarTest, ReplaceAllIsOneEditAndNeverRefindsItsOwnText)
     EXPECT_EQ(view.Text(), QStringLiteral("a-a-A"));
 }
 
-TEST_F(FindBarTest, KeepsTheDesktopLookWhateverTheEditorsTheme)
+TEST_F(FindBarTest, TakesTheThemesColoursAndTheDesktopsFont)
 {
     // A theme paints no selection of the text system's own; the find field still must.
     QPalette themed = view.palette();
     themed.setColor(QPalette::Highlight, Qt::transparent);
-    themed.setColor(QPalette::Base, Qt::black);
+    themed.setColor(QPalette::Base, QColor(0x28, 0x2A, 0x36));
+    themed.setColor(QPalette::Text, QColor(0xF8, 0xF8, 0xF2));
     view.setPalette(themed);
     QFont large = view.font();
     large.setPointSize(40);
     view.setFont(large);
 
-    EXPECT_GT(bar.FindField()->palette().color(QPalette::Highlight).alpha(), 0);
-    EXPECT_NE(bar.FindField()->palette().color(QPalette::Base), QColor(Qt::black));
+    const QPalette field = bar.FindField()->palette();
+    EXPECT_GT(field.color(QPalette::Highlight).alpha(), 0);
+    EXPECT_EQ(field.color(QPalette::Text), QColor(0xF8, 0xF8, 0xF2));
+    EXPECT_EQ(bar.palette().color(QPalette::WindowText), QColor(0xF8, 0xF8, 0xF2));
+    // The bar and its fields are shades of the note's background, a little towards its text.
+    for (const QColor& shade :
+         {bar.palette().color(QPalette::Window), field.color(QPalette::Base)}) {
+        EXPECT_GT(shade.lightness(), QColor(0x28, 0x2A, 0x36).lightness());
+        EXPECT_LT(shade.lightness(), 100);
+    }
     EXPECT_NE(bar.FindField()->font().pointSize(), 40);
 }

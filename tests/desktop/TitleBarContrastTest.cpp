@@ -1,0 +1,121 @@
+// Every built-in theme under every title-bar style: each thing the title bar draws (the window
+// buttons, the menu titles, the window's title and the accessory) reaches a contrast of at least
+// 4.5:1 with every colour behind it.
+
+#include "MenuFixture.h"
+#include "desktop/sys/TitleBarGradientService.h"
+#include "platform/ContrastChoice.h"
+#include "platform/TitleBar.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <algorithm>
+#include <vector>
+
+namespace Vellumory::Desktop::Testing {
+
+namespace {
+
+using Platform::ContrastChoice;
+using Sys::ThemeService;
+using Sys::TitleBarGradientPreset;
+using Sys::TitleBarGradientService;
+
+class TitleBarContrast : public MenuFixture
+{
+protected:
+    // What lies behind the columns left to right of the title bar, worked out from the look
+    // itself: the bar's face, the theme's background, or the preset's gradient.
+    std::vector<QColor> Behind(const Sys::Theme& theme, const TitleBarGradientPreset& preset,
+                               int left, int right) const
+    {
+        const int width = bar->width();
+        std::vector<QColor> colors;
+        for (int x = std::max(0, left); x <= std::min(right, width); ++x) {
+            if (preset.Name == QLatin1String("Default")) {
+                colors.push_back(bar->palette().color(QPalette::Window));
+            } else if (!preset.Start) {
+                colors.push_back(theme.Background.ToQColor());
+            } else {
+                const QColor a = preset.Start->ToQColor();
+                const QColor b = preset.End->ToQColor();
+                const double t = double(x) / width;
+                colors.push_back(QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
+                                                  a.greenF() + (b.greenF() - a.greenF()) * t,
+                                                  a.blueF() + (b.blueF() - a.blueF()) * t));
+            }
+        }
+        return colors;
+    }
+
+    Platform::TitleBar* bar = nullptr;
+};
+
+TEST_F(TitleBarContrast, EveryThemeUnderEveryStyleReadsAtLeastFourAndAHalfToOne)
+{
+    Launch();
+    auto* bell = new QWidget;
+    bell->setFixedSize(22, 22);
+    app.Window->SetTrailingAccessory(bell);
+    app.Window->setWindowTitle(QStringLiteral("Vellumory"));
+    app.Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.Window));
+    bar = app.Window->findChild<Platform::TitleBar*>();
+    ASSERT_NE(bar, nullptr);
+    auto* title = bar->findChild<QLabel*>(QStringLiteral("TitleLabel"));
+    const auto* menuBar = static_cast<const QMenuBar*>(app.MainMenu.data());
+
+    // Each element: its columns in the bar and the colour it is drawn in.
+    struct Element
+    {
+        QString name;
+        int left;
+        int right;
+        QColor foreground;
+    };
+    const auto elements = [&] {
+        std::vector<Element> all;
+        for (QToolButton* button :
+             bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+            all.push_back({button->objectName(), button->x(), button->geometry().right(),
+                           button->palette().color(QPalette::Active, QPalette::ButtonText)});
+        const int text = title->fontMetrics().horizontalAdvance(title->text());
+        all.push_back({"title", title->geometry().center().x() - text / 2,
+                       title->geometry().center().x() + text / 2,
+                       title->palette().color(QPalette::Active, QPalette::WindowText)});
+        all.push_back({"accessory", bell->x(), bell->geometry().right(),
+                       app.Window->TitleBarForegroundColor()});
+        for (QAction* item : menuBar->actions()) {
+            const QRect r = menuBar->actionGeometry(item).translated(menuBar->pos());
+            all.push_back(
+                {item->text(), r.left(), r.right(), bar->ForegroundUnder(r.left(), r.right() + 1)});
+        }
+        return all;
+    };
+
+    QStringList failures;
+    int checked = 0;
+    for (const Sys::Theme& theme : ThemeService::Themes()) {
+        ThemeService::Apply(theme, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                            std::nullopt, *app.TextView, *app.ScrollView, *app.Window, 1.0f);
+        for (const TitleBarGradientPreset& preset : TitleBarGradientService::Presets()) {
+            TitleBarGradientService::Apply(&preset, *app.GradientView, app.Window);
+            for (const Element& element : elements()) {
+                double lowest = 21;
+                for (const QColor& color : Behind(theme, preset, element.left, element.right))
+                    lowest = std::min(lowest, ContrastChoice::Ratio(element.foreground, color));
+                ++checked;
+                if (lowest < 4.5)
+                    failures << QStringLiteral("%1 / %2 / %3: %4")
+                                    .arg(theme.Name, preset.Name, element.name)
+                                    .arg(lowest, 0, 'f', 2);
+            }
+        }
+    }
+    EXPECT_EQ(checked, 31 * 32 * (3 + 1 + 1 + 5));
+    EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(u'\n'));
+}
+
+} // namespace
+
+} // namespace Vellumory::Desktop::Testing
