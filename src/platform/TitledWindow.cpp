@@ -1,6 +1,7 @@
 #include "platform/TitledWindow.h"
 
 #include "platform/Defaults.h"
+#include "platform/SavedFrame.h"
 #include "platform/TitleBar.h"
 #include "platform/WindowEdgeGrip.h"
 
@@ -23,43 +24,13 @@ QString FrameKey(const QString& name)
     return QStringLiteral("WindowFrame.") + name;
 }
 
-// The frame is kept as "x y width height" in device-independent pixels, origin top left.
-QString FrameText(const QRect& frame)
+QList<QRect> AvailableScreenAreas()
 {
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(frame.x())
-        .arg(frame.y())
-        .arg(frame.width())
-        .arg(frame.height());
-}
-
-std::optional<QRect> ParseFrame(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '));
-    if (parts.size() != 4) {
-        return std::nullopt;
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        areas.append(screen->availableGeometry());
     }
-    std::array<int, 4> numbers{};
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        numbers[i] = parts[i].toInt(&ok);
-        if (!ok) {
-            return std::nullopt;
-        }
-    }
-    if (numbers[2] <= 0 || numbers[3] <= 0) {
-        return std::nullopt;
-    }
-    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
-}
-
-// A frame saved on a screen that is gone would put the window where nobody can reach it.
-bool OnSomeScreen(const QRect& frame)
-{
-    const auto screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
-        return screen->availableGeometry().intersects(frame);
-    });
+    return areas;
 }
 
 } // namespace
@@ -155,9 +126,12 @@ void TitledWindow::SetFrameAutosaveName(const QString& name)
     if (name.isEmpty()) {
         return;
     }
+    // A frame saved on a screen that is gone, or edited by hand, must still give a window
+    // that lies on a screen and can be used.
     const std::optional<QString> saved = Defaults::Standard().String(FrameKey(name));
-    const std::optional<QRect> frame = saved ? ParseFrame(*saved) : std::nullopt;
-    if (frame && OnSomeScreen(*frame)) {
+    const std::optional<QRect> frame =
+        saved ? SavedFrame::Restore(*saved, AvailableScreenAreas()) : std::nullopt;
+    if (frame) {
         setGeometry(*frame);
         LayOut();
     }
@@ -170,7 +144,7 @@ void TitledWindow::SaveFrame() const
     if (autosaveName_.isEmpty() || !isVisible() || (windowState() & special)) {
         return;
     }
-    Defaults::Standard().SetString(FrameKey(autosaveName_), FrameText(geometry()));
+    Defaults::Standard().SetString(FrameKey(autosaveName_), SavedFrame::Format(geometry()));
 }
 
 void TitledWindow::LayOut()

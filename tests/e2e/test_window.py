@@ -1,9 +1,14 @@
 """The note window's own title bar and edges under a real window manager: dragging the title bar
 moves the window, dragging an edge resizes it, and the frame comes back at the next launch."""
 
+import os
 import unittest
 
 from harness import VellumoryTestCase, wait_until
+
+# The screen the harness's X server has, and the smallest frame a restored window gets.
+SCREEN = (1440, 900)
+MINIMUM = (320, 200)
 
 # How far inside the window a press lands: below the top edge's grip and within the title bar,
 # or within an edge's grip.
@@ -62,6 +67,25 @@ class Window(VellumoryTestCase):
 
         app = self.launch()
         self.assertEqual(app.geometry(), frame)
+
+    def test_huge_and_tiny_saved_frames_give_a_usable_window_on_the_screen(self):
+        frames = {
+            "0 0 40000 40000": (0, 0) + SCREEN,
+            "0 0 2147483647 2147483647": (0, 0) + SCREEN,
+            "-5000 -5000 2147483647 2147483647": (0, 0) + SCREEN,
+            "10 10 1 1": (10, 10) + MINIMUM,
+            "1300 800 400 300": (1040, 600, 400, 300),
+        }
+        os.makedirs(os.path.dirname(self.conf_path), exist_ok=True)
+        for saved, expected in frames.items():
+            with self.subTest(saved):
+                with open(self.conf_path, "w", encoding="utf-8") as conf:
+                    conf.write(f"[General]\nWindowFrame.MainWindow={saved}\n")
+                app = self.launch()
+                self.assertTrue(wait_until(lambda: app.geometry() == expected, timeout=5),
+                                app.geometry())
+                self.desktop.key("ctrl+q")
+                self.assertEqual(app.wait_exit(), 0)
 
 
 if __name__ == "__main__":
