@@ -1,8 +1,15 @@
 #include "platform/Defaults.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vellumory::Platform {
 
@@ -31,15 +38,65 @@ std::optional<float> ParseFloat(const QString& text)
     return value;
 }
 
+// Makes every missing folder of path for the owner alone, and takes the last one, the
+// application's own, away from other users if it was made open by an earlier version.
+void MakePrivateFolder(const QString& path)
+{
+    QString folder;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder += QLatin1Char('/') + part;
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+}
+
+// Makes the file for the owner alone before anything is written to it; a file there already
+// is narrowed to the owner. Qt replaces the file on every write with one that keeps its mode.
+void MakePrivateFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    } else {
+        ::chmod(name.constData(), 0600);
+    }
+}
+
+// Opening a pipe would wait for a writer for ever, and a folder or a device is no store either.
+bool IsRegularFileOrAbsent(const QString& path)
+{
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return errno == ENOENT;
+    }
+    return S_ISREG(status.st_mode);
+}
+
 } // namespace
 
 Defaults& Defaults::Standard()
 {
-    static Defaults standard;
+    static Defaults standard(FilePath());
     return standard;
 }
 
-Defaults::Defaults() : settings_(std::make_unique<QSettings>(FilePath(), QSettings::IniFormat)) {}
+Defaults::Defaults(const QString& path)
+{
+    MakePrivateFolder(QFileInfo(path).absolutePath());
+    if (!IsRegularFileOrAbsent(path)) {
+        std::fprintf(stderr,
+                     "vellumory: %s is not a regular file; the preferences are neither read "
+                     "from it nor saved to it\n",
+                     QFile::encodeName(path).constData());
+        return;
+    }
+    MakePrivateFile(path);
+    settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+Defaults::~Defaults() = default;
 
 QString Defaults::FilePath()
 {
@@ -56,7 +113,7 @@ std::optional<QString> Defaults::String(const QString& key) const
     if (key.isEmpty()) {
         return std::nullopt;
     }
-    const QVariant value = settings_->value(key);
+    const QVariant value = Value(key);
     if (!value.isValid()) {
         return std::nullopt;
     }
@@ -96,8 +153,13 @@ void Defaults::SetString(const QString& key, const std::optional<QString>& value
         Remove(key);
         return;
     }
-    if (!key.isEmpty()) {
+    if (key.isEmpty()) {
+        return;
+    }
+    if (settings_) {
         settings_->setValue(key, *value);
+    } else {
+        memory_.insert(key, *value);
     }
 }
 
@@ -119,20 +181,35 @@ void Defaults::SetBool(const QString& key, bool value)
 void Defaults::Remove(const QString& key)
 {
     // QSettings::remove with an empty key would remove every key.
-    if (!key.isEmpty()) {
+    if (key.isEmpty()) {
+        return;
+    }
+    if (settings_) {
         settings_->remove(key);
+    } else {
+        memory_.remove(key);
     }
 }
 
 void Defaults::Clear()
 {
-    settings_->clear();
-    settings_->sync();
+    memory_.clear();
+    if (settings_) {
+        settings_->clear();
+        settings_->sync();
+    }
 }
 
 void Defaults::Synchronize()
 {
-    settings_->sync();
+    if (settings_) {
+        settings_->sync();
+    }
+}
+
+QVariant Defaults::Value(const QString& key) const
+{
+    return settings_ ? settings_->value(key) : memory_.value(key);
 }
 
 } // namespace Vellumory::Platform

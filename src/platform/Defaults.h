@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -12,8 +13,15 @@ namespace Vellumory::Platform {
 class Defaults
 {
 public:
-    // The one store of the process, opened on first use.
+    // The one store of the process, opened on first use at FilePath().
     static Defaults& Standard();
+
+    // A store kept in the file at path, which is for this user alone: a missing folder is made
+    // readable by the owner only, and so are the file and its own folder. A path that is there
+    // but no regular file (a folder, a pipe, a device) is neither read nor written: the store
+    // then starts empty and lives in memory, and a warning goes to standard error.
+    explicit Defaults(const QString& path);
+    ~Defaults();
 
     std::optional<QString> String(const QString& key) const;
     float Float(const QString& key) const;
@@ -37,8 +45,11 @@ public:
     static QString FilePath();
 
 private:
-    Defaults();
+    QVariant Value(const QString& key) const;
+
+    // Null while the store lives in memory_.
     std::unique_ptr<QSettings> settings_;
+    QHash<QString, QVariant> memory_;
 };
 
 } // namespace Vellumory::Platform

@@ -179,7 +179,7 @@ class XTerm:
 class Vellumory:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, respect_file_modes=False):
+    def __init__(self, desktop, respect_file_modes=False, stderr=subprocess.DEVNULL):
         self.desktop = desktop
         command = [PROGRAM]
         if respect_file_modes and os.geteuid() == 0:
@@ -187,7 +187,7 @@ class Vellumory:
             drop = "-dac_override,-dac_read_search"
             command = ["setpriv", "--bounding-set", drop, "--inh-caps", drop, PROGRAM]
         self.process = subprocess.Popen(command, env=desktop.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=subprocess.DEVNULL, stderr=stderr)
         self.window = wait_until(self.find_window, timeout=30)
         if not self.window:
             raise AssertionError("the Vellumory window did not appear")

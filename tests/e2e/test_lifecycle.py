@@ -2,6 +2,7 @@
 
 import os
 import signal
+import stat
 import time
 import unittest
 
@@ -103,6 +104,27 @@ class Lifecycle(VellumoryTestCase):
                     kept.append(name)
         self.assertTrue(kept, os.listdir(folder))
         self.assertEqual(self.note_text(), "new")
+
+    def test_preferences_that_are_a_pipe_are_neither_read_nor_written(self):
+        os.makedirs(os.path.dirname(self.conf_path))
+        os.mkfifo(self.conf_path, 0o600)
+        errors = os.path.join(self.desktop.root, "stderr")
+        with open(errors, "wb") as stderr:
+            app = self.launch(stderr=stderr)
+        self.replace_note("still saved")
+        self.desktop.key("ctrl+q")
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(self.note_text(), "still saved")
+        self.assertTrue(stat.S_ISFIFO(os.stat(self.conf_path).st_mode))
+        with open(errors, encoding="utf-8") as stderr:
+            self.assertIn(self.conf_path, stderr.read())
+
+    def test_folders_and_preferences_are_private(self):
+        app = self.launch()
+        self.desktop.key("ctrl+q")
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(stat.S_IMODE(os.stat(os.path.dirname(self.conf_path)).st_mode), 0o700)
+        self.assertEqual(stat.S_IMODE(os.stat(self.conf_path).st_mode), 0o600)
 
     def test_second_launch_leaves_one_instance(self):
         app = self.launch()

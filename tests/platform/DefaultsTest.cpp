@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 using Vellumory::Platform::Defaults;
 
@@ -159,6 +162,66 @@ TEST_F(DefaultsTest, SynchronizeWritesTheFileAndTakesInChangesFromOthers)
     EXPECT_EQ(store.Integer("Theirs"), 2);
     EXPECT_EQ(store.String("Colour"), QString("0.5,0.8,1,0.6"));
     EXPECT_EQ(store.String("Mine"), std::nullopt);
+}
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat status
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
+}
+
+TEST(DefaultsFile, FoldersAndFileAreTheOwnersAlone)
+{
+    QTemporaryDir root;
+    const QString path = root.filePath("config/Vellumory/Vellumory.conf");
+    {
+        Defaults store(path);
+        store.SetString("Key", QString("value"));
+        store.Synchronize();
+    }
+    EXPECT_EQ(ModeOf(root.filePath("config")) & 07777, 0700u);
+    EXPECT_EQ(ModeOf(root.filePath("config/Vellumory")) & 07777, 0700u);
+    EXPECT_EQ(ModeOf(path) & 07777, 0600u);
+
+    // Left open to others by an earlier version: narrowed, and still so after the next write.
+    ::chmod(QFile::encodeName(root.filePath("config/Vellumory")).constData(), 0755);
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    Defaults store(path);
+    EXPECT_EQ(store.String("Key"), QString("value"));
+    store.SetString("Key", QString("other"));
+    store.Synchronize();
+    EXPECT_EQ(ModeOf(root.filePath("config/Vellumory")) & 07777, 0700u);
+    EXPECT_EQ(ModeOf(path) & 07777, 0600u);
+}
+
+TEST(DefaultsFile, PathThatIsNoRegularFileIsNeitherReadNorWritten)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const QByteArray&)> make;
+        mode_t type;
+    } cases[] = {
+        {"pipe", [](const QByteArray& path) { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); },
+         S_IFIFO},
+        {"folder", [](const QByteArray& path) { ASSERT_EQ(::mkdir(path.constData(), 0700), 0); },
+         S_IFDIR},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir root;
+        const QString path = root.filePath("Vellumory.conf");
+        c.make(QFile::encodeName(path));
+        testing::internal::CaptureStderr();
+        Defaults store(path);
+        store.SetString("Key", QString("value"));
+        store.Synchronize();
+        const std::string warning = testing::internal::GetCapturedStderr();
+        EXPECT_NE(warning.find(path.toStdString()), std::string::npos) << c.name;
+        // The store works in memory for the rest of the run.
+        EXPECT_EQ(store.String("Key"), QString("value")) << c.name;
+        EXPECT_EQ(ModeOf(path) & S_IFMT, c.type) << c.name;
+    }
 }
 
 TEST(DefaultsFilePath, FollowsXdgConfigHome)
