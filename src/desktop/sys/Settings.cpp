@@ -4,6 +4,7 @@
 #include "desktop/sys/ShortcutText.h"
 #include "desktop/sys/SystemFontLookup.h"
 #include "platform/Defaults.h"
+#include "platform/MacKeys.h"
 
 namespace Vellumory::Desktop::Sys {
 
@@ -129,7 +130,14 @@ HotkeyTriple Settings::Hotkey()
     if (!text || text->isEmpty()) {
         return Defaults;
     }
-    return ShortcutText::Parse(*text).value_or(Defaults);
+    // A shortcut without Command or Control would take a plain key away from every other
+    // program on the desktop; only a hand-edited text can hold one.
+    const std::optional<HotkeyTriple> hotkey = ShortcutText::Parse(*text);
+    if (!hotkey ||
+        (hotkey->Modifiers & (Platform::CarbonCmdKey | Platform::CarbonControlKey)) == 0) {
+        return Defaults;
+    }
+    return *hotkey;
 }
 
 void Settings::SetHotkey(const HotkeyTriple& value)

@@ -242,7 +242,9 @@ TEST_F(SettingsTest, UnreadableColourTextsMeanNoOverride)
 TEST_F(SettingsTest, UnreadableShortcutsReadAsTheDefault)
 {
     for (const QString text :
-         {"", "49:256", "49:256:a:b", "-1:256:X", "4294967296:256:X", "0x31:256:X"}) {
+         {"", "49:256", "49:256:a:b", "-1:256:X", "4294967296:256:X", "0x31:256:X",
+          // Without Command or Control the shortcut would take a bare key from the desktop.
+          "0:0:A", "0:512:A", "0:2048:A", "0:2560:A", "0:4294962943:A"}) {
         store.SetString("GlobalHotkey", text);
         EXPECT_EQ(Settings::Hotkey(), Settings::Defaults) << qPrintable(text);
     }
@@ -250,6 +252,8 @@ TEST_F(SettingsTest, UnreadableShortcutsReadAsTheDefault)
     EXPECT_EQ(Settings::Hotkey(), (HotkeyTriple{49, 0x100, "Space"}));
     store.SetString("GlobalHotkey", QString("-0:256:X"));
     EXPECT_EQ(Settings::Hotkey(), (HotkeyTriple{0, 0x100, "X"}));
+    store.SetString("GlobalHotkey", QString("0:4096:A"));
+    EXPECT_EQ(Settings::Hotkey(), (HotkeyTriple{0, 0x1000, "A"}));
 
     Settings::SetHotkey({41, 0x100, ":"});
     EXPECT_EQ(store.String("GlobalHotkey"), QString("41:256::"));
