@@ -76,6 +76,24 @@ class Lifecycle(VellumoryTestCase):
         self.assertTrue(wait_until(lambda: self.note_text() == "hello Xworld", timeout=10),
                         self.note_bytes())
 
+    def test_long_note_comes_back_where_it_was_left(self):
+        text = "".join(f"line {i} of a long note\n" for i in range(3000))
+        self.write_note(text)
+        app = self.launch()
+        self.desktop.key("ctrl+End")
+        self.desktop.key("ctrl+q")
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(self.setting("Positions.Caret"), str(len(text)))
+        scroll = float(self.setting("Positions.Scroll"))
+        self.assertGreater(scroll, 0)
+
+        app = self.launch()
+        self.desktop.type("X")
+        self.desktop.key("ctrl+q")
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(self.note_text(), text + "X")
+        self.assertEqual(float(self.setting("Positions.Scroll")), scroll)
+
     def test_kill_after_a_burst_leaves_a_complete_note(self):
         app = self.launch()
         self.replace_note("earlier")

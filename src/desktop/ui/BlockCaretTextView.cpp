@@ -4,6 +4,7 @@
 #include "desktop/ui/CaretGeometry.h"
 #include "desktop/ui/EditorKeys.h"
 #include "desktop/ui/LineHeightLayout.h"
+#include "desktop/ui/ScrollLines.h"
 #include "desktop/ui/TextLines.h"
 #include "platform/MacKeys.h"
 #include "platform/MainThread.h"
@@ -21,7 +22,6 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace Vellumory::Desktop::UI {
 
@@ -89,18 +89,16 @@ void BlockCaretTextView::SetSelectedRange(TextRange range)
 
 float BlockCaretTextView::ScrollOffset() const
 {
-    const PlainTextGeometry geometry = Geometry(PlainTextGeometry::Reach::WholeText);
-    return static_cast<float>(-geometry.NotAboveViewTop(std::numeric_limits<qreal>::lowest()));
+    return static_cast<float>(ScrollLines::OffsetOf(verticalScrollBar()->value(),
+                                                    document()->documentMargin(), LinePitch()));
 }
 
 void BlockCaretTextView::SetScrollOffset(float offset)
 {
-    const qreal wanted = std::isfinite(offset) ? std::max(0.0f, offset) : 0.0f;
-    const PlainTextGeometry geometry = Geometry(PlainTextGeometry::Reach::WholeText);
-    const qreal target = geometry.NotAboveViewTop(std::numeric_limits<qreal>::lowest()) + wanted;
-    const PlainTextGeometry::VisualLine line = geometry.LineAt(target);
-    const bool nextIsNearer = target - line.Top > line.Height / 2;
-    verticalScrollBar()->setValue(line.Number + (nextIsNearer ? 1 : 0));
+    const qreal wanted = std::isfinite(offset) ? offset : 0;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(ScrollLines::LineNearest(wanted, document()->documentMargin(), LinePitch(),
+                                           bar->maximum()));
 }
 
 void BlockCaretTextView::KeepCaretVisible()
@@ -113,6 +111,11 @@ void BlockCaretTextView::KeepCaretVisible()
 
 void BlockCaretTextView::ScrollCharToVisible(qint64 index)
 {
+    const qsizetype length = document()->characterCount() - 1;
+    if (length <= 0) {
+        return;
+    }
+    BringNearView(std::clamp<qint64>(index, 0, length - 1));
     const PlainTextGeometry geometry = Geometry(PlainTextGeometry::Reach::WholeText);
     if (const std::optional<QRectF> rect = CaretGeometry::ScrollRect(geometry, index)) {
         ScrollRectToVisible(geometry, *rect);
@@ -344,6 +347,34 @@ void BlockCaretTextView::KeepSelectionBackgroundClear()
 bool BlockCaretTextView::ShouldDrawInsertionPoint() const
 {
     return hasFocus() && !isReadOnly();
+}
+
+qreal BlockCaretTextView::LinePitch() const
+{
+    if (const auto* layout = qobject_cast<const LineHeightLayout*>(document()->documentLayout())) {
+        return layout->LinePitch();
+    }
+    return QFontMetricsF(font(), viewport()).lineSpacing();
+}
+
+void BlockCaretTextView::BringNearView(qsizetype index)
+{
+    // Placing a line in view walks the lines from the top of the view to it. A line far from
+    // the view is first brought to the view's near edge by its line number, which Qt finds
+    // without laying out the lines in between.
+    const QTextBlock block = document()->findBlock(static_cast<int>(index));
+    document()->documentLayout()->blockBoundingRect(block);
+    const QTextLine line =
+        block.layout()->lineForTextPosition(static_cast<int>(index - block.position()));
+    const int number = block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
+    QScrollBar* bar = verticalScrollBar();
+    const int top = bar->value();
+    const int shown = std::max(bar->pageStep(), 1);
+    if (number < top - shown) {
+        bar->setValue(number);
+    } else if (number > top + 2 * shown) {
+        bar->setValue(number - shown);
+    }
 }
 
 PlainTextGeometry BlockCaretTextView::Geometry(PlainTextGeometry::Reach reach) const

@@ -47,8 +47,9 @@ public:
     void SetSelectedRange(TextRange range);
 
     // The vertical scroll offset in pixels: the distance from the top of the text to the top of
-    // the visible area. The view scrolls by whole visual lines, so setting an offset puts the
-    // line whose top is nearest to it at the top, and a later read answers that line's offset.
+    // the visible area, counted in lines of the view's font (ScrollLines). The view scrolls by
+    // whole visual lines, so setting an offset puts the line whose top is nearest to it at the
+    // top, and a later read answers that line's offset. Neither lays out the lines above.
     float ScrollOffset() const;
     void SetScrollOffset(float offset);
 
@@ -96,6 +97,11 @@ private:
     void KeepSelectionBackgroundClear();
     bool ShouldDrawInsertionPoint() const;
     PlainTextGeometry Geometry(PlainTextGeometry::Reach reach) const;
+    // The height of one line of the view's font with the line spacing.
+    qreal LinePitch() const;
+    // Scrolls by line number so that the line of the character at index lies at most a few
+    // views' heights away.
+    void BringNearView(qsizetype index);
     void ScrollRectToVisible(const PlainTextGeometry& geometry, const QRectF& rect);
 
     bool caretAtSelectionEnd_ = false;

@@ -30,9 +30,15 @@ float LineHeightLayout::LineHeightMultiple() const
 
 void LineHeightLayout::SetLineHeightMultiple(float multiple)
 {
+    if (multiple == multiple_) {
+        return;
+    }
     multiple_ = multiple;
-    // Marks every block for a new layout without touching the text or its history.
-    document()->markContentsDirty(0, document()->characterCount());
+    // The spacing moves lines, it does not break them: the lines already laid out keep their
+    // breaks and are placed anew by blockBoundingRect, which every view asks before it reads
+    // them. Laying the text out again would cost a long line its whole layout.
+    Q_EMIT documentSizeChanged(documentSize());
+    Q_EMIT update();
 }
 
 QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
@@ -41,9 +47,6 @@ QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
     // block's rectangle before it reads the lines, so the lines are spaced here.
     QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
     if (!block.isValid() || !block.isVisible()) {
-        return rect;
-    }
-    if (multiple_ == 1) {
         return rect;
     }
     QTextLayout* layout = block.layout();
@@ -67,6 +70,19 @@ QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
     }
     rect.setHeight(height + (block.next().isValid() ? 0 : document()->documentMargin()));
     return rect;
+}
+
+qreal LineHeightLayout::LinePitch() const
+{
+    // A line laid out as Qt's plain-text layout lays out the lines of a block.
+    QTextLayout layout(QStringLiteral(" "), document()->defaultFont(), paintDevice());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLeadingIncluded(true);
+    layout.endLayout();
+    const qreal natural = NaturalPitch(line);
+    const qreal pitch = natural * multiple_;
+    return pitch > 0 ? pitch : natural;
 }
 
 void LineHeightLayout::documentChanged(int from, int charsRemoved, int charsAdded)

@@ -17,13 +17,17 @@ public:
     // The multiple of the natural height that every line takes; 1 at first.
     float LineHeightMultiple() const;
 
-    // Takes the multiple and lays the whole document out again. The spacing is a look kept here,
-    // not a format of the text, so the document records no edit and tells of no change.
+    // Takes the multiple and places every line anew. The spacing is a look kept here, not a
+    // format of the text, so the document records no edit and tells of no change.
     void SetLineHeightMultiple(float multiple);
 
     // Lays the block out when it is not yet, places its lines at their spaced positions and
     // answers the rectangle that holds them.
     QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+    // The distance from the top of one line to the next for a line of the document's default
+    // font, spacing included: the height of every line of a note in one font.
+    qreal LinePitch() const;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;

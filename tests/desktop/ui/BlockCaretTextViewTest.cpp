@@ -345,6 +345,41 @@ TEST_F(BlockCaretTextViewTest, ScrollOffsetIsInPixelsAndRestoresTheNearestLine)
     EXPECT_EQ(view.ScrollOffset(), 0.0f);
 }
 
+TEST_F(BlockCaretTextViewTest, ScrollingFarLaysOutOnlyTheLinesShown)
+{
+    // Lines long enough to wrap, so that their layout is not for free.
+    QString text;
+    for (int i = 0; i < 20000; ++i) {
+        text += QStringLiteral("line %1 of a note that goes on and on past the edge\n").arg(i);
+    }
+    SetText(text);
+    const auto laidOut = [this](int from, int to) {
+        int count = 0;
+        for (QTextBlock b = view.document()->findBlockByNumber(from);
+             b.isValid() && b.blockNumber() < to; b = b.next()) {
+            count += b.layout()->lineCount() > 0 ? 1 : 0;
+        }
+        return count;
+    };
+
+    const auto caretShown = [this] {
+        const QRect caret = view.cursorRect();
+        return caret.top() >= 0 && caret.bottom() < view.viewport()->height();
+    };
+    view.SetScrollOffset(1e9f);
+    Settle();
+    EXPECT_GT(view.ScrollOffset(), 0.0f);
+    for (const qsizetype location :
+         {text.size(), qsizetype(10), text.size() / 2, text.size() - 5}) {
+        view.SetSelectedRange({location, 0});
+        Settle();
+        EXPECT_TRUE(caretShown()) << location;
+    }
+
+    EXPECT_LT(laidOut(200, 9800), 100);
+    EXPECT_LT(laidOut(10200, 19800), 100);
+}
+
 TEST_F(BlockCaretTextViewTest, RaisesWillBecomeFirstResponderOnFocusAndEveryClick)
 {
     QSignalSpy raised(&view, &BlockCaretTextView::WillBecomeFirstResponder);
