@@ -22,6 +22,7 @@
 
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 
 namespace Vellumory::Desktop {
@@ -115,6 +116,17 @@ void AppDelegate::CreateEditor()
     TextView->setFont(Settings::Font());
     TextView->setUndoRedoEnabled(true);
     FindBar = new UI::FindBar(*TextView);
+    // Qt tells a hidden widget of its size only when it is shown, and until then the editor lays
+    // text out at its first, tiny width: a long line would be broken into thousands of lines
+    // before the window shows. Told its real size now, the editor lays the note out once, at the
+    // window's width.
+    for (QWidget* widget : {static_cast<QWidget*>(TextView), TextView->viewport()}) {
+        if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+            widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+            QResizeEvent resize(widget->size(), QSize());
+            QCoreApplication::sendEvent(widget, &resize);
+        }
+    }
 }
 
 namespace {
