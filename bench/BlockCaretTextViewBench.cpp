@@ -1,8 +1,10 @@
 // Cost of the editor's painting on a large note: one full repaint with the whole text selected,
 // one keystroke (the key, the posted caret-visible step and the repaint), and one change of the
 // line spacing with the repaint that follows. The editor runs with the natural line height and
-// with a spacing of 1.2; a stock QPlainTextEdit runs the same steps for comparison.
+// with a spacing of 1.2; a stock QPlainTextEdit runs the same steps for comparison. A note of one
+// long line without spaces is opened (text set, spacing applied, shown and drawn) and typed in.
 
+#include "BenchNotes.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/ui/BlockCaretTextView.h"
 
@@ -14,39 +16,50 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
 using Vellumory::Desktop::Sys::ThemeService;
 using Vellumory::Desktop::UI::BlockCaretTextView;
 
-QString NoteOfSize(qsizetype bytes)
+// One key typed, its posted work run and the view repainted.
+void TypeAndRepaint(QPlainTextEdit& view)
 {
-    QString text;
-    text.reserve(bytes + 100);
-    for (int line = 0; text.size() < bytes; ++line) {
-        text += QStringLiteral("Line %1: the quick brown fox jumps over the lazy dog, again and "
-                               "again, until the note is full.\n")
-                    .arg(line, 6, 10, QLatin1Char('0'));
-    }
-    return text;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(&view, &press);
+    QCoreApplication::sendEvent(&view, &release);
+    QCoreApplication::processEvents();
+    view.viewport()->repaint();
 }
 
-// The note's size in bytes is the first argument, the line spacing in percent the second.
-template <typename View> std::unique_ptr<View> ShownView(const benchmark::State& state)
+// A view holding text in the editor's usual size, with the line spacing applied (none for
+// std::nullopt), shown, focused and drawn.
+template <typename View>
+std::unique_ptr<View> ShownView(const QString& text, std::optional<float> spacing)
 {
-    const qsizetype bytes = state.range(0);
     auto view = std::make_unique<View>();
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(13);
     view->setFont(font);
     view->resize(700, 500);
-    view->setPlainText(NoteOfSize(bytes));
-    ThemeService::ApplyLineSpacing(*view, static_cast<float>(state.range(1)) / 100.0f);
+    view->setPlainText(text);
+    if (spacing) {
+        ThemeService::ApplyLineSpacing(*view, *spacing);
+    }
     view->show();
     view->setFocus();
+    view->viewport()->repaint();
     QCoreApplication::processEvents();
     return view;
+}
+
+// The note's size in bytes is the first argument, the line spacing in percent the second.
+template <typename View> std::unique_ptr<View> ShownView(const benchmark::State& state)
+{
+    return ShownView<View>(NoteOfSize(state.range(0)), static_cast<float>(state.range(1)) / 100.0f);
 }
 
 template <typename View> void FullRepaintAllSelected(benchmark::State& state)
@@ -66,12 +79,7 @@ template <typename View> void KeystrokeWithRepaint(benchmark::State& state)
     view->setTextCursor(cursor);
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QCoreApplication::sendEvent(view.get(), &press);
-        QCoreApplication::sendEvent(view.get(), &release);
-        QCoreApplication::processEvents();
-        view->viewport()->repaint();
+        TypeAndRepaint(*view);
     }
 }
 
@@ -87,7 +95,37 @@ template <typename View> void ChangeLineSpacing(benchmark::State& state)
     }
 }
 
+template <typename View> std::unique_ptr<View> OpenedLongLine(qsizetype length)
+{
+    // The program applies the saved spacing at every start; a plain QPlainTextEdit has none.
+    return ShownView<View>(UnbrokenLine(length), std::is_same_v<View, BlockCaretTextView>
+                                                     ? std::optional<float>(1.0f)
+                                                     : std::nullopt);
+}
+
+// The line's length in characters is the argument.
+template <typename View> void OpenLongLine(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto view = OpenedLongLine<View>(state.range(0));
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+
+template <typename View> void KeystrokeInLongLine(benchmark::State& state)
+{
+    const auto view = OpenedLongLine<View>(state.range(0));
+    view->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        TypeAndRepaint(*view);
+    }
+}
+
 constexpr qsizetype OneMegabyte = 1 << 20;
+constexpr qsizetype LongLine = 100'000;
 
 BENCHMARK(FullRepaintAllSelected<BlockCaretTextView>)
     ->Args({OneMegabyte, 100})
@@ -113,6 +151,25 @@ BENCHMARK(ChangeLineSpacing<BlockCaretTextView>)
 BENCHMARK(ChangeLineSpacing<QPlainTextEdit>)
     ->Args({5 * OneMegabyte, 100})
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(OpenLongLine<BlockCaretTextView>)
+    ->Arg(LongLine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(OpenLongLine<QPlainTextEdit>)
+    ->Arg(LongLine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(KeystrokeInLongLine<BlockCaretTextView>)
+    ->Arg(LongLine)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(KeystrokeInLongLine<QPlainTextEdit>)
+    ->Arg(LongLine)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 

@@ -1,0 +1,112 @@
+// Start-up as the user sees it: the real launch sequence builds the window, loads the saved note,
+// applies the look and shows the window; the posted caret and scroll restores run, and the time
+// ends when the editor has drawn its text at the restored place. The note was last closed with
+// the caret at its start, or at its end after Ctrl+End, and quit through the real quit path so
+// the stored caret and scroll offset are the program's own.
+
+#include "BenchNotes.h"
+#include "core/storage/SaveNoteService.h"
+#include "desktop/AppDelegate.h"
+#include "desktop/ui/BlockCaretTextView.h"
+#include "platform/Defaults.h"
+#include "platform/MainThread.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using Vellumory::Core::Storage::SaveNoteService;
+using Vellumory::Desktop::AppDelegate;
+
+constexpr qsizetype OneMegabyte = 1 << 20;
+
+// Runs the launch until the editor has drawn its text with the caret and the scroll offset
+// restored.
+std::unique_ptr<AppDelegate> LaunchUntilDrawn()
+{
+    auto delegate = std::make_unique<AppDelegate>();
+    delegate->DidFinishLaunching();
+    // The restores are posted, and the caret restore posts the keep-caret-visible step: a step
+    // posted now that posts another runs after all of them.
+    bool restored = false;
+    Vellumory::Platform::PostToMainThread(
+        [&restored] { Vellumory::Platform::PostToMainThread([&restored] { restored = true; }); });
+    while (!restored) {
+        QCoreApplication::processEvents();
+    }
+    delegate->TextView->viewport()->repaint();
+    return delegate;
+}
+
+// Saves the note and quits with the caret at its start or its end.
+void PrepareNote(const QString& note, bool caretAtEnd)
+{
+    Vellumory::Platform::Defaults::Standard().Clear();
+    SaveNoteService::SaveImmediate(note);
+    const auto delegate = LaunchUntilDrawn();
+    if (caretAtEnd) {
+        delegate->TextView->moveCursor(QTextCursor::End);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    delegate->ApplicationShouldTerminate();
+}
+
+void RunLaunches(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto delegate = LaunchUntilDrawn();
+        state.PauseTiming();
+        delegate.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// The note's size in bytes is the first argument; the second is 1 for the caret at the end.
+void LaunchToDrawnText(benchmark::State& state)
+{
+    PrepareNote(NoteOfSize(state.range(0)), state.range(1) != 0);
+    RunLaunches(state);
+}
+
+// The note is one line without spaces, as long as the argument says.
+void LaunchWithLongLine(benchmark::State& state)
+{
+    PrepareNote(UnbrokenLine(state.range(0)), false);
+    RunLaunches(state);
+}
+
+BENCHMARK(LaunchToDrawnText)
+    ->Args({0, 0})
+    ->Args({5 * OneMegabyte, 0})
+    ->Args({5 * OneMegabyte, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+BENCHMARK(LaunchWithLongLine)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir home;
+    setenv("XDG_CONFIG_HOME", qPrintable(home.filePath("config")), 1);
+    setenv("XDG_DATA_HOME", qPrintable(home.filePath("data")), 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
