@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6 libgl-dev
     libxcb1-dev libxcb-keysyms1-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick xterm
+    xvfb openbox xdotool x11-utils x11-xserver-utils x11-xkb-utils imagemagick xterm
     dbus dbus-x11 python3 procps util-linux fonts-dejavu-core
     fonts-noto-color-emoji
 )

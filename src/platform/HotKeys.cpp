@@ -215,6 +215,13 @@ bool HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qint
         }
         if (type == XCB_KEY_RELEASE) {
             held_ = false;
+            lastRelease_.emplace(key->detail, key->time);
+            return false;
+        }
+        const bool repeated = lastRelease_ == std::pair(key->detail, key->time);
+        lastRelease_.reset();
+        if (repeated) {
+            held_ = true;
         } else if ((key->state & CoreModifierBits & ~lockModifiers_) == modifiers_ && !held_) {
             held_ = true;
             Q_EMIT Pressed(key->time);

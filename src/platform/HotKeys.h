@@ -9,6 +9,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Vellumory::Platform {
@@ -41,7 +42,7 @@ public:
 
 Q_SIGNALS:
     // The shortcut went down; timestamp is the X server time of the key press. A key held down
-    // reports once.
+    // reports once, also while the X server repeats it.
     void Pressed(quint32 timestamp);
 
 private:
@@ -71,6 +72,10 @@ private:
     quint16 lockModifiers_ = 0;
     std::vector<Grab> grabs_;
     bool held_ = false;
+    // The key and time of the last release of a grabbed key. The X server repeats a held key as
+    // a release and a press that share the key and the time, so a press matching it is no new
+    // press.
+    std::optional<std::pair<xcb_keycode_t, xcb_timestamp_t>> lastRelease_;
 };
 
 } // namespace Vellumory::Platform

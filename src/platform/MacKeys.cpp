@@ -186,6 +186,12 @@ quint64 MacModifierFlags(Qt::KeyboardModifiers mods)
     return flags;
 }
 
+quint64 MacModifierFlags(const QKeyEvent& event)
+{
+    const bool capsLock = event.nativeModifiers() & XCB_MOD_MASK_LOCK;
+    return MacModifierFlags(event.modifiers()) | (capsLock ? MacCapsLockFlag : 0);
+}
+
 std::optional<quint16> MacKeyCode(const QKeyEvent& event)
 {
     const int qtKey = event.key();

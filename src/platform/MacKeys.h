@@ -11,6 +11,7 @@
 namespace Vellumory::Platform {
 
 // NSEvent modifier flag bits.
+inline constexpr quint64 MacCapsLockFlag = quint64(1) << 16;
 inline constexpr quint64 MacShiftFlag = quint64(1) << 17;
 inline constexpr quint64 MacControlFlag = quint64(1) << 18;
 inline constexpr quint64 MacOptionFlag = quint64(1) << 19;
@@ -25,6 +26,10 @@ inline constexpr quint32 CarbonControlKey = 0x1000;
 // NSEvent modifier flags of Qt's modifiers as Qt maps a Mac keyboard: Ctrl is Command, Alt is
 // Option, Meta (Super) is Control, Shift is Shift. Other modifiers are left out.
 quint64 MacModifierFlags(Qt::KeyboardModifiers mods);
+
+// NSEvent modifier flags of a key event: its modifiers as above, and Caps Lock while the lock is
+// on, which Qt reports only in the event's native X key state.
+quint64 MacModifierFlags(const QKeyEvent& event);
 
 // The Mac virtual key code of the key the event carries, or none for a key without one.
 std::optional<quint16> MacKeyCode(const QKeyEvent& event);

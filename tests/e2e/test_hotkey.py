@@ -1,8 +1,10 @@
 """The global shortcut Ctrl+Alt+N of the real program: it brings the note window forward from
 another application and puts it away again, handing the focus back."""
 
+import os
 import subprocess
 import sys
+import time
 import unittest
 
 from harness import PROGRAM, VellumoryTestCase, wait_until
@@ -124,6 +126,33 @@ class Hotkey(VellumoryTestCase):
         self.assert_typing_reaches_note("x", "x")
         self.assertEqual(self.desktop.active_window(), app.window)
         self.assertIsNotNone(app.find_window())
+        self.quit(app)
+
+    def test_held_shortcut_toggles_once(self):
+        app = self.launch()
+        self.assert_note_in_front(app)
+        self.assertIn("auto repeat:  on", self.desktop.run(["xset", "q"]))
+        # xev reports every map and unmap of the note window while the shortcut is held past
+        # the auto-repeat delay, which makes the X server repeat it.
+        events = os.path.join(self.desktop.root, "structure.txt")
+        with open(events, "w") as out:
+            watcher = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", app.window, "-event",
+                                        "structure"], env=self.desktop.env, stdout=out)
+        time.sleep(0.5)
+        self.desktop.xdotool("keydown", SHORTCUT)
+        time.sleep(2)
+        self.desktop.xdotool("keyup", SHORTCUT)
+        self.assert_note_hidden(app)
+        time.sleep(1)
+        watcher.terminate()
+        watcher.wait(10)
+        with open(events) as seen:
+            log = seen.read()
+        self.assertEqual((log.count("UnmapNotify"), log.count("MapNotify")), (1, 0), log)
+
+        self.press()
+        self.assert_note_in_front(app)
+        self.assert_typing_reaches_note("once", "once")
         self.quit(app)
 
     def test_reopen_shows_the_window_hidden_by_the_shortcut(self):

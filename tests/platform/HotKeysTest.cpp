@@ -131,6 +131,15 @@ void CheckShortcutOnX11()
     ASSERT_TRUE(Type("ctrl+alt+n"));
     ASSERT_TRUE(barrier.Pass());
     EXPECT_EQ(presses.Count, 5);
+
+    // Held past the auto-repeat delay, the X server repeats the key as releases and presses of
+    // the same time: still one press.
+    ASSERT_TRUE(
+        RunX(QStringLiteral("xdotool"),
+             {QStringLiteral("keydown"), QStringLiteral("ctrl+alt+n"), QStringLiteral("sleep"),
+              QStringLiteral("1.5"), QStringLiteral("keyup"), QStringLiteral("ctrl+alt+n")}));
+    ASSERT_TRUE(barrier.Pass());
+    EXPECT_EQ(presses.Count, 6);
     EXPECT_EQ(QtMessages::Messages, QStringList());
 }
 

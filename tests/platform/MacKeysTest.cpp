@@ -147,6 +147,28 @@ TEST(MacKeys, ModifiersMapAsOnAMacKeyboard)
     }
 }
 
+TEST(MacKeys, KeyEventsTakeCapsLockFromTheirXState)
+{
+    struct Case
+    {
+        Qt::KeyboardModifiers Modifiers;
+        quint32 XState;
+        quint64 Flags;
+    };
+    const Case cases[] = {
+        {Qt::ControlModifier, XCB_MOD_MASK_CONTROL, MacCommandFlag},
+        {Qt::ControlModifier, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_LOCK,
+         MacCommandFlag | MacCapsLockFlag},
+        {Qt::NoModifier, XCB_MOD_MASK_LOCK, MacCapsLockFlag},
+        // Num Lock (Mod2) is no flag.
+        {Qt::ShiftModifier, XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_2, MacShiftFlag},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, Qt::Key_C, c.Modifiers, 0, 0, c.XState);
+        EXPECT_EQ(MacModifierFlags(event), c.Flags) << std::hex << c.XState;
+    }
+}
+
 TEST(MacKeys, CarbonMasksBecomeXModifierMasks)
 {
     const std::pair<quint32, quint16> cases[] = {

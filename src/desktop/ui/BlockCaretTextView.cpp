@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -42,6 +43,14 @@ QString CharactersIgnoringModifiers(const QKeyEvent& event)
     }
     const auto code = static_cast<char32_t>(key);
     return QString::fromUcs4(&code, 1);
+}
+
+// A chord with Alt that would type its character. Alt with a key reaches menus on Linux and
+// types nothing; AltGr, which types characters, does not report Alt.
+bool TypesWithAlt(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    return (event.modifiers() & Qt::AltModifier) && !text.isEmpty() && text.front().isPrint();
 }
 
 } // namespace
@@ -164,10 +173,10 @@ void BlockCaretTextView::WriteLineToPasteboard(const QString& text, qsizetype lo
 
 void BlockCaretTextView::ChangeFont(const QFont& font)
 {
-    setFont(font);
-    const QFont current = this->font();
-    Sys::Settings::SaveFont(current.family(),
-                            static_cast<float>(Platform::Points::FontSize(current)));
+    // Only the family and the size are stored, so the view takes the font that they make, as
+    // the next launch does: no style, weight or effect of the chosen font that would be lost.
+    Sys::Settings::SaveFont(font.family(), static_cast<float>(Platform::Points::FontSize(font)));
+    setFont(Sys::Settings::Font());
 }
 
 qreal BlockCaretTextView::CharacterWidth() const
@@ -192,9 +201,22 @@ void BlockCaretTextView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (TypesWithAlt(*event)) {
+        event->ignore();
+        return;
+    }
+    if (event->matches(QKeySequence::InsertLineSeparator)) {
+        // The note is plain text with one kind of line break: Shift+Enter breaks the line as
+        // Enter does, where Qt would insert U+2028, which the file keeps inside one line.
+        QKeyEvent enter(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                        event->text(), event->isAutoRepeat(), event->count());
+        QPlainTextEdit::keyPressEvent(&enter);
+        event->setAccepted(enter.isAccepted());
+        return;
+    }
     if (const std::optional<TextRange> collapsed = EditorKeys::ArrowCollapse(
             SelectedRange(), caretAtSelectionEnd_, Platform::MacKeyCode(*event),
-            Platform::MacModifierFlags(event->modifiers()))) {
+            Platform::MacModifierFlags(*event))) {
         SetSelectedRange(*collapsed);
     }
     QPlainTextEdit::keyPressEvent(event);
@@ -279,6 +301,15 @@ void BlockCaretTextView::paintEvent(QPaintEvent* event)
     }
 }
 
+void BlockCaretTextView::insertFromMimeData(const QMimeData* source)
+{
+    // Qt 6.4 reads the first format of what is pasted without asking whether there is one, and
+    // the clipboard of a session in which nothing has been copied has none.
+    if (source && !source->formats().isEmpty()) {
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+}
+
 void BlockCaretTextView::OnSelectionChanged()
 {
     // Qt reports a change of the cursor's position and of its selection apart; both stand for
@@ -303,8 +334,7 @@ void BlockCaretTextView::OnSelectionChanged()
 
 LineCommand BlockCaretTextView::LineCommandOf(const QKeyEvent& event) const
 {
-    return EditorKeys::LineCommandFor(SelectedRange(),
-                                      Platform::MacModifierFlags(event.modifiers()),
+    return EditorKeys::LineCommandFor(SelectedRange(), Platform::MacModifierFlags(event),
                                       CharactersIgnoringModifiers(event));
 }
 

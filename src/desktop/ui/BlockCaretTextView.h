@@ -70,7 +70,8 @@ public:
     // Puts the length characters of text from location on the clipboard as plain text.
     static void WriteLineToPasteboard(const QString& text, qsizetype location, qsizetype length);
 
-    // Takes the font (as the shared font dialog delivers it) and stores it for the next launch.
+    // Stores the family and size of the font (as the shared font dialog delivers it) for the
+    // next launch and shows the font that they make, exactly as that launch will.
     void ChangeFont(const QFont& font);
 
     // The width of one space in the view's font.
@@ -89,6 +90,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void OnSelectionChanged();

@@ -31,16 +31,14 @@ std::optional<TextRange> EditorKeys::ArrowCollapse(TextRange selection, bool car
                                                    std::optional<quint16> keyCode,
                                                    quint64 modifierFlags)
 {
-    if (selection.Length <= 0 || (modifierFlags & MovementModifierFlags) != 0 || !keyCode) {
+    if (selection.Length <= 0 || (modifierFlags & MovementModifierFlags) != 0 || !keyCode ||
+        (*keyCode != DownArrowKeyCode && *keyCode != UpArrowKeyCode)) {
         return std::nullopt;
     }
-    if (*keyCode == DownArrowKeyCode && !caretAtSelectionEnd) {
-        return TextRange{selection.Location, 0};
-    }
-    if (*keyCode == UpArrowKeyCode && caretAtSelectionEnd) {
-        return TextRange{selection.End(), 0};
-    }
-    return std::nullopt;
+    // Qt moves from its cursor's position, which may lie at either end of a selection whatever
+    // the end at which the caret is drawn (after Select All or a double-click it lies at the
+    // end), so the selection always collapses to the caret's end first.
+    return TextRange{caretAtSelectionEnd ? selection.End() : selection.Location, 0};
 }
 
 } // namespace Vellumory::Desktop::UI

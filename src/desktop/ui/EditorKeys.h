@@ -30,9 +30,9 @@ public:
     static LineCommand LineCommandFor(TextRange selection, quint64 modifierFlags,
                                       const QString& characters);
 
-    // The selection to set before Up or Down without modifiers moves the caret: Down starts at
-    // the selection's start when the caret is drawn there, Up at its end when it is drawn there.
-    // None leaves the selection as it is.
+    // The selection to set before Up or Down without modifiers moves the caret: the empty
+    // selection at the end of the selection at which the caret is drawn, so that the caret moves
+    // from there. None leaves the selection as it is.
     static std::optional<TextRange> ArrowCollapse(TextRange selection, bool caretAtSelectionEnd,
                                                   std::optional<quint16> keyCode,
                                                   quint64 modifierFlags);

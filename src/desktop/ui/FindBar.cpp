@@ -19,20 +19,32 @@ namespace Vellumory::Desktop::UI {
 
 namespace {
 
+// The buttons take the focus by Tab only, so that a click leaves it in the field being typed in.
 QToolButton* ArrowButton(Qt::ArrowType arrow)
 {
     auto* button = new QToolButton;
     button->setArrowType(arrow);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
 QPushButton* TextButton(const QString& title)
 {
     auto* button = new QPushButton(title);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
+}
+
+// A warning tint of a base colour that stays readable with the text colour of a light or a dark
+// palette.
+QColor WarningTint(const QColor& base)
+{
+    constexpr float Share = 0.35f;
+    const QColor warning(Qt::red);
+    return QColor::fromRgbF(base.redF() + (warning.redF() - base.redF()) * Share,
+                            base.greenF() + (warning.greenF() - base.greenF()) * Share,
+                            base.blueF() + (warning.blueF() - base.blueF()) * Share);
 }
 
 } // namespace
@@ -74,6 +86,8 @@ FindBar::FindBar(BlockCaretTextView& textView)
     rows->setSpacing(4);
     rows->addLayout(findRow);
     rows->addWidget(replaceRow_);
+
+    tabOrder_ = {findField_, previous, next, done, replaceField_, replace, all};
 
     connect(findField_, &QLineEdit::textEdited, this, &FindBar::FindIncrementally);
     connect(replaceField_, &QLineEdit::returnPressed, this, &FindBar::Replace);
@@ -117,6 +131,11 @@ bool FindBar::IsReplaceShown() const
     return !isHidden() && !replaceRow_->isHidden();
 }
 
+bool FindBar::IsNothingFound() const
+{
+    return findField_->property("nothingFound").toBool();
+}
+
 void FindBar::ShowInterface(bool withReplace)
 {
     replaceRow_->setVisible(withReplace);
@@ -137,8 +156,10 @@ void FindBar::Close()
 void FindBar::FindIncrementally()
 {
     const QString text = findField_->text();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        ShowNothingFound(false);
         return;
+    }
     // Typing on refines the match where it stands, so the search starts at the selection.
     QTextDocument* document = textView_.document();
     QTextCursor match = document->find(text, textView_.textCursor().selectionStart());
@@ -172,8 +193,30 @@ bool FindBar::SelectionIsMatch() const
 
 void FindBar::Select(const QTextCursor& match)
 {
-    if (!match.isNull())
+    ShowNothingFound(match.isNull());
+    if (!match.isNull()) {
         textView_.setTextCursor(match);
+        return;
+    }
+    // No match is current: the earlier one no longer shows as if it were.
+    const TextRange selection = textView_.SelectedRange();
+    textView_.SetSelectedRange({selection.Location, 0});
+}
+
+void FindBar::ShowNothingFound(bool nothingFound)
+{
+    findField_->setProperty("nothingFound", nothingFound);
+    if (!nothingFound) {
+        // The field takes the bar's palette again.
+        findField_->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = this->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, WarningTint(palette.color(group, QPalette::Base)));
+    }
+    findField_->setPalette(palette);
 }
 
 void FindBar::Replace()
@@ -196,6 +239,7 @@ void FindBar::ReplaceAll()
     QTextDocument* document = textView_.document();
     QTextCursor edit(document);
     QTextCursor match = document->find(text, 0);
+    ShowNothingFound(match.isNull());
     if (match.isNull())
         return;
     // One edit, so one undo takes every replacement back.
@@ -234,7 +278,25 @@ void FindBar::keyPressEvent(QKeyEvent* event)
         Close();
         return;
     }
-    QWidget::keyPressEvent(event);
+    // Keys that the fields and buttons leave (Up, Down, the page keys) would otherwise go on to
+    // the editor, the bar's parent, and move its caret or edit the note.
+    event->accept();
+}
+
+bool FindBar::focusNextPrevChild(bool next)
+{
+    // Qt would hand Tab on to the editor, which keeps Tab for typing, so the field would pass it
+    // to the note. The bar moves the focus round its own fields and buttons instead.
+    QList<QWidget*> shown;
+    for (QWidget* widget : tabOrder_) {
+        if (widget->isVisibleTo(this))
+            shown.append(widget);
+    }
+    const qsizetype current = shown.indexOf(QApplication::focusWidget());
+    const qsizetype count = shown.size();
+    const qsizetype target = current < 0 ? 0 : (current + (next ? 1 : count - 1)) % count;
+    shown[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 QPalette FindBar::PaletteFor(const QPalette& editor, const QPalette& desktop)
@@ -273,6 +335,7 @@ QPalette FindBar::PaletteFor(const QPalette& editor, const QPalette& desktop)
 void FindBar::FollowEditorColors()
 {
     setPalette(PaletteFor(textView_.palette(), QApplication::palette()));
+    ShowNothingFound(IsNothingFound());
 }
 
 void FindBar::paintEvent(QPaintEvent*)

@@ -2,9 +2,12 @@
 
 // The editor's find bar: a strip across the top of the editor with a search field, previous and
 // next buttons and "Done", and on demand a replace field with "Replace" and "All". It searches
-// as the user types (ignoring case, wrapping round the end of the note) and answers the find
-// items of the Edit menu by their text-finder action codes.
+// as the user types (ignoring case, wrapping round the end of the note), shows in the search
+// field when nothing is found, and answers the find items of the Edit menu by their text-finder
+// action codes. Keys typed in the bar stay in the bar: Tab and Shift+Tab move between its own
+// fields and buttons, and no key reaches the note.
 
+#include <QList>
 #include <QPalette>
 #include <QWidget>
 
@@ -38,6 +41,8 @@ public:
     void Close();
 
     bool IsReplaceShown() const;
+    // Whether the last search found nothing; the search field then shows the warning look.
+    bool IsNothingFound() const;
     QLineEdit* FindField() const { return findField_; }
     QLineEdit* ReplaceField() const { return replaceField_; }
 
@@ -52,6 +57,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -59,7 +65,12 @@ private:
     void FindIncrementally();
     void FindNext(bool backward);
     bool SelectionIsMatch() const;
+    // Selects the match, or, when there is none, leaves the caret at the start of the selection
+    // and shows that nothing was found.
     void Select(const QTextCursor& match);
+    // The one place where the search field takes or drops its warning look: the "nothingFound"
+    // property, which styles can match, and a warning tint of the field's base colour.
+    void ShowNothingFound(bool nothingFound);
     void Place();
     void FollowEditorColors();
 
@@ -70,6 +81,8 @@ private:
     QLineEdit* findField_;
     QLineEdit* replaceField_;
     QWidget* replaceRow_;
+    // The bar's fields and buttons in the order Tab visits them.
+    QList<QWidget*> tabOrder_;
 };
 
 } // namespace Vellumory::Desktop::UI

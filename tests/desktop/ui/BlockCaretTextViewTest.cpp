@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Vellumory::Desktop::UI;
@@ -58,26 +61,134 @@ protected:
     qreal LineHeight() const { return view.document()->firstBlock().layout()->lineAt(0).height(); }
 };
 
-TEST_F(BlockCaretTextViewTest, DownCollapsesToTheStartWhereTheCaretIsDrawn)
+// Up and Down with a selection move from the end at which the caret is drawn, wherever Qt's
+// cursor stands.
+TEST_F(BlockCaretTextViewTest, UpAndDownMoveFromTheEndWhereTheCaretIsDrawn)
 {
-    SetText("line one\nline two\nline three");
-    // A selection whose location moved has its caret at its start, though Qt's cursor is at
-    // its end.
-    view.SetSelectedRange({9, 4});
-    ASSERT_FALSE(view.CaretAtSelectionEnd());
-    QTest::keyClick(&view, Qt::Key_Down);
-    EXPECT_EQ(view.SelectedRange(), (TextRange{18, 0}));
+    const QString grid = QStringLiteral("aaaa bbbb\ncccc dddd\neeee ffff\ngggg hhhh");
+    const auto selectAll = [this] { QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier); };
+    // As a user double-clicks: a click inside the word, then the double-click, not so soon
+    // after an earlier one that it would count as a triple click.
+    const auto doubleClickDddd = [this] {
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        const QPoint inside = CharacterCell(17).center();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, inside);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, inside);
+    };
+    const auto shiftRight = [this] {
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    };
+    const auto shiftLeft = [this] {
+        view.SetSelectedRange({19, 0});
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(&view, Qt::Key_Left, Qt::ShiftModifier);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> select;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {"select all, up", selectAll, Qt::Key_Up, 0},
+        {"select all, down", selectAll, Qt::Key_Down, 10},
+        {"double-click, up", doubleClickDddd, Qt::Key_Up, 5},
+        {"double-click, down", doubleClickDddd, Qt::Key_Down, 25},
+        {"grown right, up", shiftRight, Qt::Key_Up, 9},
+        {"grown right, down", shiftRight, Qt::Key_Down, 29},
+        {"grown left, up", shiftLeft, Qt::Key_Up, 5},
+        {"grown left, down", shiftLeft, Qt::Key_Down, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetText(grid);
+        view.SetSelectedRange({15, 0});
+        c.select();
+        ASSERT_GT(view.SelectedRange().Length, 0);
+        QTest::keyClick(&view, c.key);
+        EXPECT_EQ(view.SelectedRange(), (TextRange{c.expected, 0}));
+    }
 }
 
-TEST_F(BlockCaretTextViewTest, UpCollapsesToTheEndWhereTheCaretIsDrawn)
+// The note is plain text: Enter and Shift+Enter alike break the line with a line feed, while a
+// line separator that comes with pasted text stays the user's.
+TEST_F(BlockCaretTextViewTest, EveryEnterBreaksTheLine)
 {
-    SetText("line one\nline two\nline three");
-    view.SetSelectedRange({9, 0});
-    // Grown from the caret without moving its location, with Qt's cursor at the start.
-    Select(13, 9);
-    ASSERT_TRUE(view.CaretAtSelectionEnd());
-    QTest::keyClick(&view, Qt::Key_Up);
-    EXPECT_EQ(view.SelectedRange(), (TextRange{4, 0}));
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> enters[] = {
+        {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier},
+        {Qt::Key_Return, Qt::ShiftModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier},
+    };
+    for (const auto& [key, modifiers] : enters) {
+        SetText("");
+        QTest::keyClicks(&view, QStringLiteral("one"));
+        QTest::keyClick(&view, key, modifiers);
+        QTest::keyClicks(&view, QStringLiteral("two"));
+        EXPECT_EQ(view.Text(), QStringLiteral("one\ntwo")) << key << " " << modifiers.toInt();
+    }
+
+    QApplication::clipboard()->setText(QStringLiteral("x\u2028y"));
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view.Text(), QStringLiteral("one\ntwox\u2028y"));
+}
+
+// A clipboard that holds nothing, as in a session where nothing has been copied yet.
+TEST_F(BlockCaretTextViewTest, PastingAnEmptyClipboardInsertsNothing)
+{
+    SetText("note");
+    view.SetSelectedRange({2, 0});
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(view.Text(), QStringLiteral("note"));
+    QTest::keyClicks(&view, QStringLiteral("!"));
+    EXPECT_EQ(view.Text(), QStringLiteral("no!te"));
+}
+
+// Alt with a key is for menus and types nothing; AltGr, which reports no Alt, types its
+// character.
+TEST_F(BlockCaretTextViewTest, AltChordsTypeNothing)
+{
+    const struct
+    {
+        Qt::Key key;
+        const char16_t* text;
+        Qt::KeyboardModifiers modifiers;
+        const char16_t* typed;
+    } cases[] = {
+        {Qt::Key_E, u"e", Qt::AltModifier, u""},
+        {Qt::Key_T, u"t", Qt::AltModifier, u""},
+        {Qt::Key_H, u"h", Qt::AltModifier, u""},
+        {Qt::Key_X, u"X", Qt::AltModifier | Qt::ShiftModifier, u""},
+        {Qt::Key_1, u"1", Qt::AltModifier | Qt::KeypadModifier, u""},
+        {Qt::Key_E, u"e", Qt::NoModifier, u"e"},
+        {Qt::Key_E, u"E", Qt::ShiftModifier, u"E"},
+        {static_cast<Qt::Key>(0x20AC), u"\u20ac", Qt::GroupSwitchModifier, u"\u20ac"},
+        {Qt::Key_At, u"@", Qt::NoModifier, u"@"},
+    };
+    for (const auto& c : cases) {
+        SetText("");
+        QTest::sendKeyEvent(QTest::Click, &view, c.key, QString::fromUtf16(c.text), c.modifiers);
+        EXPECT_EQ(view.Text(), QString::fromUtf16(c.typed))
+            << QString::fromUtf16(c.text).toStdString() << " " << c.modifiers.toInt();
+    }
+}
+
+// Qt reports Caps Lock only in the native X key state. With it on, Ctrl+C and Ctrl+X are no
+// line commands and go on to Qt's own copy and cut, which find nothing selected.
+TEST_F(BlockCaretTextViewTest, CapsLockHandsTheLineCommandsOn)
+{
+    constexpr quint32 ControlAndLock = 0x4 | 0x2;
+    SetText("line one\nline two");
+    view.SetSelectedRange({3, 0});
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_X}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, 0, 0, ControlAndLock);
+        QApplication::sendEvent(&view, &press);
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("untouched"));
+    EXPECT_EQ(view.Text(), QStringLiteral("line one\nline two"));
+    EXPECT_EQ(view.SelectedRange(), (TextRange{3, 0}));
 }
 
 TEST_F(BlockCaretTextViewTest, ShiftArrowsExtendWithoutCollapse)
@@ -400,6 +511,47 @@ TEST_F(BlockCaretTextViewTest, ChangeFontShowsAndStoresTheFont)
     const QFont stored = Settings::Font();
     EXPECT_EQ(stored.family(), chosen.family());
     EXPECT_EQ(stored.pointSizeF(), 13.5);
+}
+
+// Only the family and the size are stored, so a style, weight or effect picked in the font
+// dialog is not shown either: the view shows what the next launch brings back.
+TEST_F(BlockCaretTextViewTest, ChangeFontShowsOnlyWhatIsStored)
+{
+    const QString family = QStringLiteral("DejaVu Sans Mono");
+    ASSERT_TRUE(QFontDatabase::families().contains(family));
+    const QFont plain = QFontDatabase::font(family, QStringLiteral("Book"), 15);
+    const struct
+    {
+        const char* name;
+        QFont font;
+    } cases[] = {
+        {"first style", QFontDatabase::font(family, QStringLiteral("Oblique"), 15)},
+        {"bold", QFontDatabase::font(family, QStringLiteral("Bold"), 15)},
+        {"underline",
+         [&] {
+             QFont f = plain;
+             f.setUnderline(true);
+             return f;
+         }()},
+        {"strike-out",
+         [&] {
+             QFont f = plain;
+             f.setStrikeOut(true);
+             return f;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.ChangeFont(c.font);
+        const QFont shown = view.font();
+        EXPECT_EQ(shown.family(), family);
+        EXPECT_EQ(shown.pointSizeF(), 15);
+        EXPECT_EQ(shown.style(), QFont::StyleNormal);
+        EXPECT_EQ(shown.weight(), QFont::Normal);
+        EXPECT_FALSE(shown.underline());
+        EXPECT_FALSE(shown.strikeOut());
+        EXPECT_EQ(shown, Settings::Font());
+    }
 }
 
 TEST_F(BlockCaretTextViewTest, TextKeepsEveryCharacter)

@@ -52,19 +52,35 @@ TEST(EditorKeys, UpAndDownCollapseFromTheEndWhereTheCaretIsDrawn)
     const TextRange selection{5, 3};
     const quint16 down = EditorKeys::DownArrowKeyCode;
     const quint16 up = EditorKeys::UpArrowKeyCode;
-    EXPECT_EQ(EditorKeys::ArrowCollapse(selection, false, down, 0), (TextRange{5, 0}));
-    EXPECT_EQ(EditorKeys::ArrowCollapse(selection, true, up, 0), (TextRange{8, 0}));
-    // Caps Lock, the keypad and the function flag do not prevent it.
-    EXPECT_EQ(EditorKeys::ArrowCollapse(selection, false, down, CapsLock | NumericPad | Function),
-              (TextRange{5, 0}));
-
-    EXPECT_EQ(EditorKeys::ArrowCollapse(selection, true, down, 0), std::nullopt);
-    EXPECT_EQ(EditorKeys::ArrowCollapse(selection, false, up, 0), std::nullopt);
-    EXPECT_EQ(EditorKeys::ArrowCollapse(selection, false, down, Shift), std::nullopt);
-    EXPECT_EQ(EditorKeys::ArrowCollapse(selection, true, up, Option), std::nullopt);
-    EXPECT_EQ(EditorKeys::ArrowCollapse(selection, false, quint16{123}, 0), std::nullopt);
-    EXPECT_EQ(EditorKeys::ArrowCollapse(selection, false, std::nullopt, 0), std::nullopt);
-    EXPECT_EQ(EditorKeys::ArrowCollapse({5, 0}, false, down, 0), std::nullopt);
+    struct Case
+    {
+        TextRange Selection;
+        bool CaretAtEnd;
+        std::optional<quint16> KeyCode;
+        quint64 Flags;
+        std::optional<TextRange> Expected;
+    };
+    const Case cases[] = {
+        {selection, false, down, 0, TextRange{5, 0}},
+        {selection, true, down, 0, TextRange{8, 0}},
+        {selection, false, up, 0, TextRange{5, 0}},
+        {selection, true, up, 0, TextRange{8, 0}},
+        // Caps Lock, the keypad and the function flag do not prevent it.
+        {selection, false, down, CapsLock | NumericPad | Function, TextRange{5, 0}},
+        {selection, false, down, Shift, std::nullopt},
+        {selection, true, up, Option, std::nullopt},
+        {selection, true, up, Control, std::nullopt},
+        {selection, false, down, Command, std::nullopt},
+        {selection, false, quint16{123}, 0, std::nullopt},
+        {selection, false, std::nullopt, 0, std::nullopt},
+        {{5, 0}, false, down, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EditorKeys::ArrowCollapse(c.Selection, c.CaretAtEnd, c.KeyCode, c.Flags),
+                  c.Expected)
+            << "caret at end " << c.CaretAtEnd << ", key " << c.KeyCode.value_or(0) << ", flags "
+            << std::hex << c.Flags;
+    }
 }
 
 TEST(TextLines, CurrentLineIncludesItsLineFeedOnly)

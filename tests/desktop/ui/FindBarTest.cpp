@@ -2,10 +2,13 @@
 
 #include "desktop/ui/BlockCaretTextView.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
+#include <vector>
 
 using Vellumory::Desktop::UI::BlockCaretTextView;
 using Vellumory::Desktop::UI::FindBar;
@@ -85,8 +88,75 @@ TEST_F(FindBarTest, SearchesAsTheUserTypesIgnoringCase)
     EXPECT_EQ(Selection(), (TextRange{15, 4}));
     QTest::keyClick(bar.FindField(), Qt::Key_Backspace);
     EXPECT_EQ(Selection(), (TextRange{15, 3}));
+}
+
+// A search that finds nothing turns the field a warning colour and leaves no match selected as
+// if it were current; the next search that finds one clears it.
+TEST_F(FindBarTest, ShowsWhenNothingIsFound)
+{
+    Show(QStringLiteral("alpha beta"), QStringLiteral("bet"));
+    ASSERT_EQ(Selection(), (TextRange{6, 3}));
+    const QColor base = bar.FindField()->palette().color(QPalette::Base);
+    EXPECT_FALSE(bar.IsNothingFound());
+
     QTest::keyClicks(bar.FindField(), QStringLiteral("!"));
-    EXPECT_EQ(Selection(), (TextRange{15, 3})) << "no match leaves the selection";
+    EXPECT_TRUE(bar.IsNothingFound());
+    EXPECT_EQ(Selection(), (TextRange{6, 0}));
+    EXPECT_NE(bar.FindField()->palette().color(QPalette::Base), base);
+
+    QTest::keyClick(bar.FindField(), Qt::Key_Backspace);
+    EXPECT_FALSE(bar.IsNothingFound());
+    EXPECT_EQ(Selection(), (TextRange{6, 3}));
+    EXPECT_EQ(bar.FindField()->palette().color(QPalette::Base), base);
+
+    // Stepping and replacing find nothing either.
+    bar.FindField()->setText(QStringLiteral("gamma"));
+    bar.PerformTextFinderAction(FindBar::NextMatch);
+    EXPECT_TRUE(bar.IsNothingFound());
+    bar.FindField()->setText(QStringLiteral("g"));
+    QTest::keyClick(bar.FindField(), Qt::Key_Backspace);
+    EXPECT_FALSE(bar.IsNothingFound()) << "an empty search is no failed one";
+    bar.FindField()->setText(QStringLiteral("gamma"));
+    bar.ReplaceAll();
+    EXPECT_TRUE(bar.IsNothingFound());
+    EXPECT_EQ(view.Text(), QStringLiteral("alpha beta"));
+}
+
+// Keys that the bar's fields and buttons do not use stay in the bar: Tab and Shift+Tab go round
+// its own controls, and nothing reaches the note or its selection.
+TEST_F(FindBarTest, KeysStayInTheBar)
+{
+    for (const bool withReplace : {false, true}) {
+        SCOPED_TRACE(withReplace ? "find and replace" : "find");
+        Show(QStringLiteral("one needle two"), QStringLiteral("needle"));
+        if (withReplace)
+            bar.PerformTextFinderAction(FindBar::ShowReplaceInterface);
+        ASSERT_EQ(Selection(), (TextRange{4, 6}));
+
+        const int controls = withReplace ? 7 : 4;
+        std::vector<QWidget*> visited;
+        for (int i = 0; i < controls; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.push_back(QApplication::focusWidget());
+            ASSERT_TRUE(bar.isAncestorOf(visited.back()));
+        }
+        EXPECT_EQ(visited.back(), bar.FindField()) << "Tab goes round the bar's controls";
+        EXPECT_EQ(std::set<QWidget*>(visited.begin(), visited.end()).size(),
+                  static_cast<std::size_t>(controls));
+        QTest::keyClick(bar.FindField(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), visited[controls - 2]);
+
+        for (QWidget* control : {static_cast<QWidget*>(bar.FindField()), visited.front()}) {
+            control->setFocus();
+            for (const Qt::Key key :
+                 {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Tab}) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+            }
+        }
+        EXPECT_EQ(view.Text(), QStringLiteral("one needle two"));
+        EXPECT_EQ(Selection(), (TextRange{4, 6}));
+        EXPECT_TRUE(bar.isVisible());
+    }
 }
 
 TEST_F(FindBarTest, NextAndPreviousWrapRoundTheNote)
