@@ -8,8 +8,10 @@
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/sys/TitleBarGradientService.h"
+#include "desktop/ui/AppearancePanelController.h"
 #include "desktop/ui/BlockCaretTextView.h"
 #include "desktop/ui/FindBar.h"
+#include "desktop/ui/TitleBarGradientPanelController.h"
 #include "desktop/ui/TitleBarGradientView.h"
 #include "platform/AboutPanel.h"
 #include "platform/AppearanceObserver.h"
@@ -35,6 +37,9 @@ AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate()
 {
+    // The panels work on the window and its views: they go first.
+    AppearancePanel.reset();
+    GradientPanel.reset();
     delete Window;
     delete MainMenu;
 }

@@ -30,8 +30,10 @@ struct TitleBarGradientPreset;
 } // namespace Sys
 
 namespace UI {
+class AppearancePanelController;
 class BlockCaretTextView;
 class FindBar;
+class TitleBarGradientPanelController;
 class TitleBarGradientView;
 } // namespace UI
 
@@ -106,6 +108,9 @@ public:
     std::vector<QAction*> TitleBarItems;
     std::unique_ptr<TitleBarMenuDelegate> TitleBarDelegate;
     UI::FindBar* FindBar = nullptr;
+    // The "Customize Theme" and "Custom Title Bar Gradient" windows, made on first use.
+    std::unique_ptr<UI::AppearancePanelController> AppearancePanel;
+    std::unique_ptr<UI::TitleBarGradientPanelController> GradientPanel;
 
 private:
     // A window hidden by the global shortcut comes back on reopen and on activation.
@@ -121,6 +126,8 @@ private:
     void ThemeChosen(QAction* sender, const Sys::Theme& theme);
     void PresetChosen(QAction* sender, const Sys::TitleBarGradientPreset& preset);
     void CustomTitleBarChosen();
+    // "Custom…" becomes the only checked title-bar style.
+    void CustomTitleBarApplied();
     void ShowAboutPanel();
     void ShowFontPanel();
 

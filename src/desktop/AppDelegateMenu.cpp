@@ -9,8 +9,10 @@
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/sys/TitleBarGradientService.h"
+#include "desktop/ui/AppearancePanelController.h"
 #include "desktop/ui/BlockCaretTextView.h"
 #include "desktop/ui/FindBar.h"
+#include "desktop/ui/TitleBarGradientPanelController.h"
 #include "platform/AboutPanel.h"
 #include "platform/CheckMarkMenuStyle.h"
 #include "platform/FileViewer.h"
@@ -274,6 +276,19 @@ void AppDelegate::CustomTitleBarChosen()
 {
     if (TitleBarDelegate)
         TitleBarDelegate->Committed = true;
+    if (!GradientView || !Window)
+        return;
+    if (!GradientPanel) {
+        GradientPanel =
+            std::make_unique<UI::TitleBarGradientPanelController>(*GradientView, *Window);
+        GradientPanel->OnApplied = [this] { CustomTitleBarApplied(); };
+    }
+    GradientPanel->ShowWithCurrentColors();
+}
+
+void AppDelegate::CustomTitleBarApplied()
+{
+    CheckOnly(TitleBarItems, TitleBarItems.back());
 }
 
 void AppDelegate::ShowAboutPanel()
@@ -295,7 +310,15 @@ void AppDelegate::ShowFontPanel()
 
 void AppDelegate::ShowPreferences() {}
 
-void AppDelegate::ShowAppearancePanel() {}
+void AppDelegate::ShowAppearancePanel()
+{
+    if (!TextView || !ScrollView || !Window)
+        return;
+    if (!AppearancePanel)
+        AppearancePanel =
+            std::make_unique<UI::AppearancePanelController>(*TextView, *ScrollView, *Window);
+    AppearancePanel->ShowAndFocus();
+}
 
 void AppDelegate::CreateThemesMenuDelegate()
 {

@@ -2,9 +2,11 @@
 #include "desktop/ThemesMenuDelegate.h"
 #include "desktop/TitleBarMenuDelegate.h"
 #include "desktop/sys/TitleBarGradientService.h"
+#include "desktop/ui/TitleBarGradientPanelController.h"
 #include "platform/AboutPanel.h"
 #include "platform/Application.h"
 #include "platform/Defaults.h"
+#include "platform/PanelWindow.h"
 #include "platform/Points.h"
 
 #include <QApplication>
@@ -236,12 +238,16 @@ TEST_F(MenuBar, ChoosingAPresetUnmarksCustomAndKeepsTheCustomColours)
     const auto* amethyst = TitleBarGradientService::Find(QStringLiteral("Amethyst"));
     EXPECT_EQ(app.GradientView->CurrentColors().first, amethyst->Start->ToQColor());
 
-    // "Custom…" commits the menu's look and changes neither a mark nor a setting.
+    // "Custom…" commits the menu's look and opens the gradient window, whose first apply
+    // marks "Custom…" again, now with the colours the title bar showed.
     app.TitleBarDelegate->Committed = false;
     Item(app.TitleBarMenu, "Custom…")->trigger();
     EXPECT_TRUE(app.TitleBarDelegate->Committed);
-    EXPECT_EQ(CheckedTitles(app.TitleBarItems), QStringList{"Amethyst"});
-    EXPECT_EQ(Settings::TitleBarGradientName(), QStringLiteral("Amethyst"));
+    ASSERT_TRUE(app.GradientPanel);
+    EXPECT_EQ(CheckedTitles(app.TitleBarItems), QStringList{"Custom…"});
+    EXPECT_EQ(Settings::TitleBarGradientName(), QStringLiteral("Custom"));
+    EXPECT_EQ(Settings::LoadColor(QStringLiteral("CustomTitleBarStart")), amethyst->Start);
+    app.GradientPanel->Window->close();
 }
 
 TEST_F(MenuBar, FindItemsAndTheirKeysReachTheFindBar)

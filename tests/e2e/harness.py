@@ -128,6 +128,16 @@ class Desktop:
         values = out.splitlines()[-1].split("(")[1].split(")")[0].split(",")
         return tuple(int(float(v)) for v in values[:3])
 
+    def gray_profile(self, x, y, width, height, along="rows"):
+        """The average grey (0 to 255) of each row, or each column, of a part of the screen."""
+        scale = f"1x{height}!" if along == "rows" else f"{width}x1!"
+        out = self.run(
+            ["bash", "-c",
+             f"import -window root -crop {width}x{height}+{x}+{y} png:- | "
+             f"convert png:- -colorspace gray -scale {scale} -depth 8 txt:-"])
+        return [int(float(line.split("(")[1].split(")")[0].split(",")[0]))
+                for line in out.splitlines()[1:]]
+
     def close(self):
         for process in reversed(self.processes):
             if process.poll() is None:

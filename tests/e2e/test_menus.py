@@ -17,12 +17,7 @@ class Menus(VellumoryTestCase):
         """The horizontal centres of the things drawn in the title bar, left to right: the
         three window buttons, the menu titles, then the window's title."""
         x, y, width, _ = app.geometry()
-        band = self.desktop.run(
-            ["bash", "-c",
-             f"import -window root -crop {width}x14+{x}+{y + 5} png:- | "
-             f"convert png:- -colorspace gray -scale {width}x1! -depth 8 txt:-"])
-        columns = [int(float(line.split("(")[1].split(")")[0].split(",")[0]))
-                   for line in band.splitlines()[1:]]
+        columns = self.desktop.gray_profile(x, y + 5, width, 14, along="columns")
         background = max(set(columns), key=columns.count)
         items, start, last = [], None, None
         for column, value in enumerate(columns):

@@ -6,6 +6,12 @@
 
 namespace Vellumory::Desktop::Sys {
 
+Color Color::FromQColor(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return Rgba(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
+}
+
 QColor Color::ToQColor() const
 {
     switch (kind) {

@@ -28,6 +28,8 @@ struct Color
     }
     static constexpr Color SystemTextBackground() { return Color{Kind::TextBackground}; }
     static constexpr Color SystemText() { return Color{Kind::Text}; }
+    // The fixed colour with the components of color.
+    static Color FromQColor(const QColor& color);
 
     bool HasRgb() const { return kind == Kind::Rgba; }
 

@@ -1,0 +1,99 @@
+#include "desktop/ui/TitleBarGradientPanelController.h"
+
+#include "desktop/sys/Settings.h"
+#include "desktop/sys/TitleBarGradientService.h"
+#include "desktop/ui/AppearancePanelController.h"
+#include "desktop/ui/TitleBarGradientView.h"
+#include "platform/ColorWell.h"
+#include "platform/PanelWindow.h"
+
+#include <QScopedValueRollback>
+
+namespace Vellumory::Desktop::UI {
+
+using Platform::ColorPanel;
+using Sys::Color;
+using Sys::Settings;
+
+namespace {
+
+const QString StartKey = QStringLiteral("CustomTitleBarStart");
+const QString EndKey = QStringLiteral("CustomTitleBarEnd");
+
+// The title bar's colour, else the saved custom colour, else the fixed one.
+QColor WellColor(const std::optional<QColor>& shown, const QString& key, const Color& fixed)
+{
+    if (shown)
+        return *shown;
+    return Settings::LoadColor(key).value_or(fixed).ToQColor();
+}
+
+} // namespace
+
+TitleBarGradientPanelController::TitleBarGradientPanelController(TitleBarGradientView& gradientView,
+                                                                 Platform::TitledWindow& noteWindow)
+    : GradientView(gradientView), NoteWindow(noteWindow),
+      Window(std::make_unique<Platform::PanelWindow>(QSizeF(280, 108),
+                                                     QStringLiteral("Custom Title Bar Gradient")))
+{
+    BuildUI();
+    Window->WillClose = [this] { RemoveColorPanelObserver(); };
+}
+
+TitleBarGradientPanelController::~TitleBarGradientPanelController()
+{
+    RemoveColorPanelObserver();
+}
+
+void TitleBarGradientPanelController::BuildUI()
+{
+    AppearancePanelController::MakeLabel(QStringLiteral("Start Color"), {16, 67, 90, 17}, *Window);
+    StartWell = new Platform::ColorWell;
+    Window->Add(StartWell, {116, 64, 44, 22});
+    AppearancePanelController::MakeLabel(QStringLiteral("End Color"), {16, 31, 90, 17}, *Window);
+    EndWell = new Platform::ColorWell;
+    Window->Add(EndWell, {116, 28, 44, 22});
+}
+
+void TitleBarGradientPanelController::RemoveColorPanelObserver()
+{
+    if (ColorPanelObserver)
+        ColorPanel::Shared().RemoveObserver(*ColorPanelObserver);
+    ColorPanelObserver.reset();
+}
+
+void TitleBarGradientPanelController::ShowWithCurrentColors()
+{
+    const auto [start, end] = GradientView.CurrentColors();
+    StartWell->SetColor(WellColor(start, StartKey, Color::Rgba(0.13f, 0.59f, 0.95f, 1.0f)));
+    EndWell->SetColor(WellColor(end, EndKey, Color::Rgba(0.61f, 0.15f, 0.69f, 1.0f)));
+    OpenPanel();
+}
+
+void TitleBarGradientPanelController::OpenPanel()
+{
+    ApplyCurrentValues();
+    Window->OrderFrontCenteredOnce();
+    ColorPanel::Shared().SetShowsAlpha(false);
+    if (!ColorPanelObserver)
+        ColorPanelObserver =
+            ColorPanel::Shared().AddObserver([this](const QColor&) { ApplyCurrentValues(); });
+}
+
+void TitleBarGradientPanelController::ApplyCurrentValues()
+{
+    if (IsApplying)
+        return;
+    const QScopedValueRollback applying(IsApplying, true);
+
+    const Color start = Color::FromQColor(StartWell->Color());
+    const Color end = Color::FromQColor(EndWell->Color());
+    Settings::SetTitleBarGradientName(QStringLiteral("Custom"));
+    Settings::SaveColor(start, StartKey);
+    Settings::SaveColor(end, EndKey);
+    Sys::TitleBarGradientService::ApplyCustom(start, end, GradientView, &NoteWindow);
+    if (OnApplied)
+        OnApplied();
+}
+
+} // namespace Vellumory::Desktop::UI
