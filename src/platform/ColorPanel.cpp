@@ -3,7 +3,9 @@
 #include "platform/ColorWell.h"
 
 #include <QColorDialog>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <vector>
 
 namespace Vellumory::Platform {
@@ -54,9 +56,30 @@ void ColorPanel::SetColor(const QColor& color)
     dialog.setCurrentColor(color);
 }
 
+QPoint ColorPanel::PlaceBeside(const QRect& anchor, const QSize& size, const QRect& screen)
+{
+    constexpr int kGap = 8;
+    int x = anchor.right() + 1 + kGap;
+    if (x + size.width() > screen.right() + 1)
+        x = anchor.left() - kGap - size.width();
+    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+    const int y = std::clamp(anchor.top(), screen.top(),
+                             std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
 void ColorPanel::OrderFront()
 {
     QColorDialog& dialog = Dialog();
+    if (!placed_ && active_) {
+        const QWidget* anchor = active_->window();
+        if (const QScreen* screen = anchor->screen()) {
+            dialog.adjustSize();
+            dialog.move(PlaceBeside(anchor->frameGeometry(), dialog.frameGeometry().size(),
+                                    screen->availableGeometry()));
+            placed_ = true;
+        }
+    }
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

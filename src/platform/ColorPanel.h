@@ -8,7 +8,10 @@
 #include "platform/ColorWell.h"
 
 #include <QColor>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,6 +54,10 @@ public:
     void RemoveObserver(Token token);
     std::size_t ObserverCount() const { return observers_.size(); }
 
+    // Where a panel of that size first opens for a window with the frame anchor: beside it on
+    // the right, else on the left, kept on the screen, so the window's wells stay in sight.
+    static QPoint PlaceBeside(const QRect& anchor, const QSize& size, const QRect& screen);
+
 private:
     friend class ColorWell;
 
@@ -66,6 +73,8 @@ private:
     QColorDialog* dialog_ = nullptr;
     QPointer<ColorWell> active_;
     bool showsAlpha_ = true;
+    // The panel was placed once; later the user's placement holds.
+    bool placed_ = false;
     std::map<Token, Observer> observers_;
     Token nextToken_ = 1;
 };

@@ -5,6 +5,7 @@
 #include "MenuFixture.h"
 #include "desktop/sys/TitleBarGradientService.h"
 #include "desktop/ui/AppearancePanelController.h"
+#include "desktop/ui/LineHeightLayout.h"
 #include "desktop/ui/TitleBarGradientPanelController.h"
 #include "platform/ColorPanel.h"
 #include "platform/ColorWell.h"
@@ -209,9 +210,10 @@ TEST_F(LookPanels, OpacitySliderEndsSaveAndShowAtOnce)
     QTest::keyClick(panel.LineSpacingSlider, Qt::Key_End);
     EXPECT_EQ(Settings::LineSpacing(), 1.2f);
     EXPECT_EQ(panel.LineSpacingValueLabel->text(), "1.20×");
-    const QTextBlockFormat format = app.TextView->document()->firstBlock().blockFormat();
-    EXPECT_EQ(format.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
-    EXPECT_NEAR(format.lineHeight(), 120, 1e-3);
+    const auto* layout =
+        qobject_cast<UI::LineHeightLayout*>(app.TextView->document()->documentLayout());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->LineHeightMultiple(), 1.2f);
 }
 
 TEST_F(LookPanels, TheCheckboxSwitchesTheWellTheSettingAndTheEditorAtOnce)
