@@ -3,6 +3,7 @@ spacing, saved at once and kept after a restart; "Custom…" under Title Bar Sty
 title bar's preset colours without changing how it looks."""
 
 import os
+import subprocess
 import time
 import unittest
 
@@ -149,12 +150,18 @@ class LookPanels(VellumoryTestCase):
         self.assertAlmostEqual(float(self.setting("WindowOpacity")), 0.85, delta=1e-4)
 
     def title_bar_strip(self, app):
-        """The right end of the note window's title-bar strip, as raw pixels."""
+        """The top row of the note window's title-bar strip, above the buttons and texts (which
+        dim while another window has the focus), as a list of channel values."""
         x, y, width, _ = app.geometry()
-        return self.desktop.run(
+        # The pointer away from the menu titles, which light up under it.
+        self.desktop.xdotool("mousemove", "0", "0")
+        time.sleep(0.3)
+        raw = subprocess.run(
             ["bash", "-c",
-             f"import -window root -crop 160x8+{x + width - 170}+{y + 2} png:- | "
-             f"convert png:- -depth 8 rgb:- | md5sum"])
+             f"import -window root -crop {width}x1+{x}+{y + 1} png:- | "
+             f"convert png:- -depth 8 rgb:-"],
+            env=self.desktop.env, capture_output=True, check=True).stdout
+        return list(raw)
 
     def check_marks(self, menu):
         """The vertical centres of the check marks in the column of check boxes of an open
@@ -221,7 +228,10 @@ class LookPanels(VellumoryTestCase):
             self.assertEqual(len(stored), 4, stored)
             for value, byte in zip(stored, channels + (255,)):
                 self.assertAlmostEqual(value, byte / 255, delta=1e-6)
-        self.assertEqual(self.title_bar_strip(app), strip_before)
+        # The same gradient; a repaint of part of it may round a channel the other way.
+        strip_after = self.title_bar_strip(app)
+        self.assertEqual(len(strip_after), len(strip_before))
+        self.assertLessEqual(max(abs(a - b) for a, b in zip(strip_after, strip_before)), 2)
 
         self.desktop.key("alt+F4")
         self.assertTrue(wait_until(

@@ -5,6 +5,7 @@
 #include "desktop/ui/BlockCaretTextView.h"
 #include "platform/ColorWell.h"
 #include "platform/PanelWindow.h"
+#include "platform/Points.h"
 #include "platform/Slider.h"
 #include "platform/TitledWindow.h"
 
@@ -26,12 +27,10 @@ using Sys::ThemeService;
 
 namespace {
 
-// The small system font: 11 points, drawn 11 pixels high.
+// The small system font: the system font at 11 points.
 QFont SmallSystemFont()
 {
-    QFont font;
-    font.setPixelSize(11);
-    return font;
+    return Platform::Points::FontOfSize(QFont(), 11);
 }
 
 // The roles of the five wells, in well order: the override key and the theme's colour.
