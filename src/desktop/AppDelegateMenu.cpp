@@ -126,6 +126,7 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
     MainMenu->addMenu(application);
 
     auto* edit = new QMenu(QStringLiteral("Edit"), MainMenu);
+    Platform::ResponderChain::FollowFocus();
     AddResponderItem(*edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), "undo");
     AddResponderItem(*edit, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                      "redo");

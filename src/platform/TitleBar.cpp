@@ -121,7 +121,8 @@ void TitleBar::Replace(QPointer<QWidget>& slot, QWidget* widget, int index)
     delete slot.data();
     slot = widget;
     if (widget) {
-        layout_->insertWidget(index, widget);
+        // Centred in the bar's height, as its title is.
+        layout_->insertWidget(index, widget, 0, Qt::AlignVCenter);
         Watch(widget);
         widget->show();
     }

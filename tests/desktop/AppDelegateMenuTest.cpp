@@ -316,8 +316,13 @@ TEST_F(MenuBar, EditItemsAreEnabledInTheOpenMenuOnlyWhenTheyCanAct)
         EXPECT_TRUE(Item(edit, title)->isEnabled()) << qPrintable(title);
 
     QTest::keyClicks(app.TextView, QStringLiteral("one"));
-    EXPECT_EQ(enabledWhenOpen(),
-              (QStringList{"Undo", "Cut", "Copy", "Select All", "Find...", "Find and Replace..."}));
+    const QStringList typed{"Undo", "Cut", "Copy", "Select All", "Find...", "Find and Replace..."};
+    EXPECT_EQ(enabledWhenOpen(), typed);
+    // A menu bar that took the keyboard to move through its menus is not what the items act on.
+    app.MainMenu->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), app.MainMenu);
+    EXPECT_EQ(enabledWhenOpen(), typed);
+    app.TextView->setFocus();
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
     Item(edit, "Undo")->trigger();
     EXPECT_EQ(enabledWhenOpen(), (QStringList{"Redo", "Paste", "Find...", "Find and Replace..."}));
