@@ -125,6 +125,8 @@ void PreferencesWindowController::ShowAndFocus()
                                                      window_->size(), screen->availableGeometry()));
         hasCentered_ = true;
     }
+    // The window manager may still offer to minimise it.
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -242,6 +242,11 @@ TEST_F(PreferencesWindow, CentredTheFirstTimeOnlyAndNeverBuiltAgain)
     EXPECT_EQ(window->pos(), moved);
     EXPECT_EQ(controller->Window(), window);
     EXPECT_EQ(controller->Recorder, recorder);
+
+    window->showMinimized();
+    controller->ShowAndFocus();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
 }
 
 // A label holding ":" cannot be read back: it is registered and shown now, and the next launch
