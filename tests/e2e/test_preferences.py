@@ -14,6 +14,9 @@ RECORDER = (228, 40)
 RESET_LINK = (228, 72)
 CHECKBOX = (158, 100)
 
+# Time between a click and the keys that follow it.
+CLICK_SETTLE = 0.3
+
 # Time given to a shortcut that must do nothing before the test looks.
 QUIET = 1.5
 
@@ -38,6 +41,9 @@ class Preferences(VellumoryTestCase):
 
     def record(self, window, keys):
         self.click(window, RECORDER)
+        # The program may read the click and the keys in one batch and look at the keys before
+        # the click has started the recording; a person is never that fast.
+        time.sleep(CLICK_SETTLE)
         self.desktop.key(keys)
 
     def close_with_escape(self, app):
