@@ -246,7 +246,7 @@ MacKeyEvent MacKeyEventOf(const QKeyEvent& event)
     } else {
         modifiers |= own;
     }
-    mac.ModifierFlags = MacModifierFlags(modifiers);
+    mac.ModifierFlags = MacModifierFlags(modifiers) | (MacModifierFlags(event) & MacCapsLockFlag);
 
     // Qt names a key that types a character by that character's code point (upper case for
     // letters, the shifted symbol while Shift is held); its text is no help, since Ctrl turns
