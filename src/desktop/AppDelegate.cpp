@@ -11,6 +11,7 @@
 #include "desktop/ui/AppearancePanelController.h"
 #include "desktop/ui/BlockCaretTextView.h"
 #include "desktop/ui/FindBar.h"
+#include "desktop/ui/PreferencesWindowController.h"
 #include "desktop/ui/TitleBarGradientPanelController.h"
 #include "desktop/ui/TitleBarGradientView.h"
 #include "platform/AboutPanel.h"

@@ -33,6 +33,7 @@ namespace UI {
 class AppearancePanelController;
 class BlockCaretTextView;
 class FindBar;
+class PreferencesWindowController;
 class TitleBarGradientPanelController;
 class TitleBarGradientView;
 } // namespace UI
@@ -111,6 +112,8 @@ public:
     // The "Customize Theme" and "Custom Title Bar Gradient" windows, made on first use.
     std::unique_ptr<UI::AppearancePanelController> AppearancePanel;
     std::unique_ptr<UI::TitleBarGradientPanelController> GradientPanel;
+    // The "Preferences" window, made on first use and kept.
+    std::unique_ptr<UI::PreferencesWindowController> PreferencesController;
 
 private:
     // A window hidden by the global shortcut comes back on reopen and on activation.

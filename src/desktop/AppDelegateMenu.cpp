@@ -12,6 +12,7 @@
 #include "desktop/ui/AppearancePanelController.h"
 #include "desktop/ui/BlockCaretTextView.h"
 #include "desktop/ui/FindBar.h"
+#include "desktop/ui/PreferencesWindowController.h"
 #include "desktop/ui/TitleBarGradientPanelController.h"
 #include "platform/AboutPanel.h"
 #include "platform/CheckMarkMenuStyle.h"
@@ -309,7 +310,12 @@ void AppDelegate::ShowFontPanel()
     fontPanel_->OrderFront(TextView ? TextView->font() : QApplication::font());
 }
 
-void AppDelegate::ShowPreferences() {}
+void AppDelegate::ShowPreferences()
+{
+    if (!PreferencesController)
+        PreferencesController = std::make_unique<UI::PreferencesWindowController>();
+    PreferencesController->ShowAndFocus();
+}
 
 void AppDelegate::ShowAppearancePanel()
 {

@@ -2,7 +2,8 @@
 
 #include "platform/MacKeys.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
@@ -201,6 +202,26 @@ bool HotKeys::IsGrabbedKey(xcb_keycode_t keyCode) const
                        [keyCode](const Grab& grab) { return grab.KeyCode == keyCode; });
 }
 
+bool HotKeys::PassToApplication(xcb_key_press_event_t& key, bool press)
+{
+    if (press) {
+        const QWindow* focus = QGuiApplication::focusWindow();
+        passedTo_ = passToApplication_ && focus ? xcb_window_t(focus->winId())
+                                                : xcb_window_t(XCB_WINDOW_NONE);
+    }
+    if (passedTo_ == XCB_WINDOW_NONE) {
+        return false;
+    }
+    // Qt hands a key event for one of its windows to that window's focus widget; the grab sent
+    // it to the root window, which Qt leaves alone.
+    key.event = passedTo_;
+    key.child = XCB_WINDOW_NONE;
+    if (!press) {
+        passedTo_ = XCB_WINDOW_NONE;
+    }
+    return true;
+}
+
 bool HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (!x11_ || eventType != "xcb_generic_event_t") {
@@ -211,6 +232,10 @@ bool HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qint
     if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
         if (key->event != x11_->Root || !IsGrabbedKey(key->detail)) {
+            return false;
+        }
+        if (PassToApplication(*static_cast<xcb_key_press_event_t*>(message),
+                              type == XCB_KEY_PRESS)) {
             return false;
         }
         if (type == XCB_KEY_RELEASE) {

@@ -37,6 +37,10 @@ public:
     void Unregister();
     // The shortcut asked for by the last Register, taken or not; none after Unregister.
     std::optional<Shortcut> Registered() const { return shortcut_; }
+    // While on, a press of the shortcut made while a window of the application has the keyboard
+    // focus reaches that window as an ordinary key press, as it would without the grab, and is
+    // not reported; a press made while another application has the focus still is.
+    void SetPassToApplication(bool pass) { passToApplication_ = pass; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -64,6 +68,9 @@ private:
     void Regrab();
     void Ungrab(const std::vector<Grab>& grabs) const;
     bool IsGrabbedKey(xcb_keycode_t keyCode) const;
+    // Readdresses a grabbed key press, and the release that ends it, to the application's focus
+    // window when presses pass to the application; true when it did.
+    bool PassToApplication(xcb_key_press_event_t& key, bool press);
 
     std::optional<X11Connection> x11_;
     quint8 xkbFirstEvent_ = 0;
@@ -76,6 +83,8 @@ private:
     // a release and a press that share the key and the time, so a press matching it is no new
     // press.
     std::optional<std::pair<xcb_keycode_t, xcb_timestamp_t>> lastRelease_;
+    bool passToApplication_ = false;
+    xcb_window_t passedTo_ = XCB_WINDOW_NONE;
 };
 
 } // namespace Vellumory::Platform

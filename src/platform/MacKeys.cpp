@@ -156,6 +156,25 @@ constexpr std::array ModifierPairs{
     ModifierPair{CarbonControlKey, XCB_MOD_MASK_4},
 };
 
+// The modifier that a modifier key sets while it is held, or none for another key.
+Qt::KeyboardModifiers ModifierOfKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return Qt::MetaModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
 const MacKey* FindQtKey(int qtKey, bool keypad)
 {
     for (const MacKey& key : MacKeys) {
@@ -210,6 +229,34 @@ std::optional<quint16> MacKeyCode(const QKeyEvent& event)
         return key->Code;
     }
     return std::nullopt;
+}
+
+MacKeyEvent MacKeyEventOf(const QKeyEvent& event)
+{
+    MacKeyEvent mac;
+    mac.KeyCode = MacKeyCode(event).value_or(NoMacKeyCode);
+
+    // The platform reports a modifier key's own modifier in its press on some systems and not
+    // on others; the state after the event is the same everywhere.
+    Qt::KeyboardModifiers modifiers = event.modifiers();
+    const Qt::KeyboardModifiers own = ModifierOfKey(event.key());
+    mac.IsModifierKey = own != Qt::NoModifier;
+    if (event.type() == QEvent::KeyRelease) {
+        modifiers &= ~own;
+    } else {
+        modifiers |= own;
+    }
+    mac.ModifierFlags = MacModifierFlags(modifiers) | (MacModifierFlags(event) & MacCapsLockFlag);
+
+    // Qt names a key that types a character by that character's code point (upper case for
+    // letters, the shifted symbol while Shift is held); its text is no help, since Ctrl turns
+    // letters into control characters.
+    const int key = event.key();
+    if (key > 0 && key < Qt::Key_Escape && QChar::isPrint(char32_t(key))) {
+        const char32_t character = char32_t(key);
+        mac.CharactersIgnoringModifiers = QString::fromUcs4(&character, 1);
+    }
+    return mac;
 }
 
 std::optional<quint32> KeySymForMacKeyCode(quint32 macKeyCode)

@@ -5,6 +5,7 @@
 // where they become X keysyms and X modifier masks for the global shortcut.
 
 #include <QKeyEvent>
+#include <QString>
 #include <QtGlobal>
 #include <optional>
 
@@ -33,6 +34,29 @@ quint64 MacModifierFlags(const QKeyEvent& event);
 
 // The Mac virtual key code of the key the event carries, or none for a key without one.
 std::optional<quint16> MacKeyCode(const QKeyEvent& event);
+
+// The Escape key.
+inline constexpr quint16 MacEscapeKeyCode = 53;
+
+// The key code given to a key that has no Mac virtual key code; no key of the table has it.
+inline constexpr quint16 NoMacKeyCode = 0xFFFF;
+
+// A key event as a Mac key event carries it.
+struct MacKeyEvent
+{
+    // The Mac virtual key code, NoMacKeyCode for a key without one.
+    quint32 KeyCode = NoMacKeyCode;
+    // The NSEvent modifier flags once the event has happened: the press or release of a
+    // modifier key itself counts.
+    quint64 ModifierFlags = 0;
+    // The character the key types regardless of Ctrl, Alt and Super (Shift still counts, and
+    // letters come in upper case); empty for a key that types no printable character.
+    QString CharactersIgnoringModifiers;
+    // A modifier key went down or up: what a Mac reports as a change of the modifier flags.
+    bool IsModifierKey = false;
+};
+
+MacKeyEvent MacKeyEventOf(const QKeyEvent& event);
 
 // The X keysym of a Mac virtual key code, or none for a code outside the table.
 std::optional<quint32> KeySymForMacKeyCode(quint32 macKeyCode);

@@ -2,6 +2,7 @@
 #include "desktop/ThemesMenuDelegate.h"
 #include "desktop/TitleBarMenuDelegate.h"
 #include "desktop/sys/TitleBarGradientService.h"
+#include "desktop/ui/PreferencesWindowController.h"
 #include "desktop/ui/TitleBarGradientPanelController.h"
 #include "platform/AboutPanel.h"
 #include "platform/Application.h"
@@ -355,6 +356,26 @@ TEST_F(MenuBar, CommandHHidesTheApplicationNotTheOthers)
     EXPECT_FALSE(app.Window->isVisible());
     Vellumory::Platform::Application::Instance().Unhide();
     EXPECT_TRUE(app.Window->isVisible());
+}
+
+TEST_F(MenuBar, PreferencesMakesOneWindowAndShowsItEachTime)
+{
+    Launch();
+    app.Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.Window));
+    app.TextView->setFocus();
+    QTest::keyClick(app.TextView, Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_NE(app.PreferencesController, nullptr);
+    const auto* controller = app.PreferencesController.get();
+    QWidget* window = controller->Window();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+
+    window->close();
+    Item(Menu("Vellumory"), "Preferences…")->trigger();
+    EXPECT_EQ(app.PreferencesController.get(), controller);
+    EXPECT_TRUE(window->isVisible());
+    window->close();
 }
 
 TEST_F(MenuBar, FontPanelChoiceReachesTheEditorAndIsRemembered)

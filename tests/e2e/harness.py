@@ -203,9 +203,11 @@ class Vellumory:
             raise AssertionError("the Vellumory window did not appear")
         wait_until(lambda: desktop.active_window() == self.window, timeout=10)
 
-    def find_window(self):
-        ids = self.desktop.xdotool("search", "--onlyvisible", "--pid", str(self.process.pid),
-                                   "--name", "^Vellumory$").split()
+    def find_window(self, name="^Vellumory$"):
+        """The shown window of this run whose title matches the pattern name, or None."""
+        # Without --all, xdotool takes windows that meet any one of the conditions.
+        ids = self.desktop.xdotool("search", "--all", "--onlyvisible", "--pid",
+                                   str(self.process.pid), "--name", name).split()
         return ids[0] if ids else None
 
     def geometry(self):

@@ -3,7 +3,10 @@
 #include "PrivateXServer.h"
 #include "XEventBarrier.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -143,6 +146,63 @@ void CheckShortcutOnX11()
     EXPECT_EQ(QtMessages::Messages, QStringList());
 }
 
+// A window that writes down the presses and releases of N it gets.
+class KeyLog : public QWidget
+{
+public:
+    std::vector<Qt::KeyboardModifiers> Presses;
+    int Releases = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_N)
+            Presses.push_back(event->modifiers());
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_N)
+            ++Releases;
+    }
+};
+
+void CheckPassToApplication()
+{
+    XEventBarrier barrier;
+    PressCounter presses;
+    HotKeys& hotKeys = HotKeys::Instance();
+    hotKeys.Register(KeyN, CommandOption);
+    KeyLog window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Passed on, the press and its release reach the focused window like any key.
+    hotKeys.SetPassToApplication(true);
+    ASSERT_TRUE(Type("ctrl+alt+n"));
+    ASSERT_TRUE(barrier.Pass());
+    EXPECT_EQ(presses.Count, 0);
+    EXPECT_EQ(window.Presses,
+              std::vector<Qt::KeyboardModifiers>{Qt::ControlModifier | Qt::AltModifier});
+    EXPECT_EQ(window.Releases, 1);
+
+    hotKeys.SetPassToApplication(false);
+    ASSERT_TRUE(Type("ctrl+alt+n"));
+    ASSERT_TRUE(barrier.Pass());
+    EXPECT_EQ(presses.Count, 1);
+    EXPECT_EQ(window.Presses.size(), 1u);
+
+    // Without a window of the application in focus, a press is the shortcut's also when passing.
+    hotKeys.SetPassToApplication(true);
+    window.hide();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }));
+    ASSERT_TRUE(Type("ctrl+alt+n"));
+    ASSERT_TRUE(barrier.Pass());
+    EXPECT_EQ(presses.Count, 2);
+    EXPECT_EQ(window.Presses.size(), 1u);
+    hotKeys.SetPassToApplication(false);
+}
+
 } // namespace
 
 TEST(HotKeys, RegisterReplacesTheShortcutAndUnregisterGivesItBack)
@@ -171,4 +231,16 @@ TEST(HotKeys, ShortcutOnAnXServer)
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunChecksAndExit(CheckShortcutOnX11), testing::ExitedWithCode(0), "");
+}
+
+// While recording a shortcut, the registered one reaches the focused window instead of being
+// reported; presses outside the application still are.
+TEST(HotKeys, PassesTheShortcutToTheFocusedWindowOnRequest)
+{
+    PrivateXServer server;
+    if (!server.Available()) {
+        GTEST_SKIP() << "Xvfb is not installed";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunChecksAndExit(CheckPassToApplication), testing::ExitedWithCode(0), "");
 }

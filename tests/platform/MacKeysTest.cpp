@@ -193,3 +193,55 @@ TEST(MacKeys, CarbonMasksBecomeXModifierMasks)
     EXPECT_EQ(XModifierMask(0x400 | 0x80), 0);
     EXPECT_EQ(CarbonModifierMask(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2 | XCB_MOD_MASK_3), 0u);
 }
+
+TEST(MacKeys, KeyEventsBecomeMacKeyEvents)
+{
+    struct Case
+    {
+        QEvent::Type type;
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        quint32 code;
+        quint64 flags;
+        const char* characters;
+        bool modifierKey;
+    };
+    const Case cases[] = {
+        {QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier, 40,
+         MacCommandFlag | MacShiftFlag, "K", false},
+        {QEvent::KeyPress, Qt::Key_Space, Qt::ControlModifier, 49, MacCommandFlag, " ", false},
+        {QEvent::KeyPress, Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, 0x12,
+         MacCommandFlag | MacShiftFlag, "!", false},
+        {QEvent::KeyPress, Qt::Key_1, Qt::MetaModifier | Qt::KeypadModifier, 0x53, MacControlFlag,
+         "1", false},
+        {QEvent::KeyPress, Qt::Key_Colon, Qt::ControlModifier | Qt::ShiftModifier, 0x29,
+         MacCommandFlag | MacShiftFlag, ":", false},
+        // Keys that type no printable character have none.
+        {QEvent::KeyPress, Qt::Key_F1, Qt::ControlModifier, 0x7A, MacCommandFlag, "", false},
+        {QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 0x24, 0, "", false},
+        {QEvent::KeyPress, Qt::Key_Escape, Qt::AltModifier, MacEscapeKeyCode, MacOptionFlag, "",
+         false},
+        // A key without a Mac key code.
+        {QEvent::KeyPress, 0x0416, Qt::ControlModifier, NoMacKeyCode, MacCommandFlag, "\u0416",
+         false},
+        {QEvent::KeyPress, Qt::Key_VolumeUp, Qt::ControlModifier, NoMacKeyCode, MacCommandFlag, "",
+         false},
+        // A modifier key's own press and release count, whether the platform reports them or not.
+        {QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, NoMacKeyCode, MacOptionFlag, "", true},
+        {QEvent::KeyPress, Qt::Key_Control, Qt::AltModifier | Qt::ControlModifier, NoMacKeyCode,
+         MacOptionFlag | MacCommandFlag, "", true},
+        {QEvent::KeyPress, Qt::Key_Super_L, Qt::NoModifier, NoMacKeyCode, MacControlFlag, "", true},
+        {QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier, NoMacKeyCode,
+         MacCommandFlag, "", true},
+        {QEvent::KeyRelease, Qt::Key_Meta, Qt::NoModifier, NoMacKeyCode, 0, "", true},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(c.type, c.qtKey, c.modifiers);
+        const MacKeyEvent mac = MacKeyEventOf(event);
+        SCOPED_TRACE(testing::Message() << "Qt key " << std::hex << c.qtKey);
+        EXPECT_EQ(mac.KeyCode, c.code);
+        EXPECT_EQ(mac.ModifierFlags, c.flags);
+        EXPECT_EQ(mac.CharactersIgnoringModifiers, QString::fromUtf8(c.characters));
+        EXPECT_EQ(mac.IsModifierKey, c.modifierKey);
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// The rules of the shortcut recorder, free of widgets: the glyphs and labels it shows, the
+// modifier flags of a key event as a Carbon mask, and its two states (idle, recording). The
+// button that shows it supplies the few platform steps through the virtual members.
+
+#include "platform/EventMonitor.h"
+#include "platform/MacKeys.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace Vellumory::Desktop::UI {
+
+class HotkeyRecorder
+{
+public:
+    using HotkeyChanged =
+        std::function<void(quint32 keyCode, quint32 modifiers, const QString& label)>;
+
+    // The title while recording with no modifier held.
+    static const QString TypeShortcutTitle;
+
+    virtual ~HotkeyRecorder() = default;
+
+    // The glyphs of the modifiers in the Carbon mask, ⌃ ⌥ ⇧ ⌘ in that order, then the label.
+    static QString FormatShortcut(quint32 modifiers, const QString& label);
+    // The Carbon mask of the Control, Option, Shift and Command flags of a key event; every
+    // other flag (Caps Lock, Function, keypad) is left out.
+    static quint32 NsModsToCarbonMods(quint64 modifierFlags);
+
+    // Shows "Type shortcut…", takes the keyboard focus and watches the application's key-downs.
+    void StartRecording();
+    // Back to idle; a cancel shows CurrentTitle again. The watch ends on a later turn.
+    void StopRecording(bool cancelled);
+    // One key-down of the application: true lets it through, false swallows it. While
+    // recording, Escape cancels and a key with Command or Control becomes the new shortcut.
+    bool HandleKeyEvent(const Platform::MacKeyEvent& event);
+    // A click starts recording, or cancels it.
+    void MouseDown();
+    // The held modifiers changed. While recording the title follows them ("⌥⌘ + key"); false
+    // when idle, where the button's own handling applies.
+    bool FlagsChanged(quint64 modifierFlags);
+
+    bool IsRecording() const { return isRecording_; }
+
+    // The display text of the current shortcut, shown again when recording is cancelled.
+    QString CurrentTitle;
+    // Told each recorded shortcut: Mac key code, Carbon modifier mask, label.
+    HotkeyChanged OnHotkeyChanged;
+
+protected:
+    using KeyMonitor = Platform::EventMonitor::Token;
+
+    virtual void SetTitle(const QString& title) = 0;
+    // Gives the button the keyboard focus in its window, so it sees the modifier changes.
+    virtual void MakeFirstResponder() = 0;
+    // Starts handing each key-down of the application to HandleKeyEvent.
+    virtual KeyMonitor AddKeyMonitor() = 0;
+    // Recording has stopped: on a later turn of the event loop, removes the monitor (when there
+    // is one) and gives the focus to the window's content.
+    virtual void ScheduleStopSteps(std::optional<KeyMonitor> monitor) = 0;
+
+private:
+    bool isRecording_ = false;
+    std::optional<KeyMonitor> keyMonitor_;
+};
+
+} // namespace Vellumory::Desktop::UI

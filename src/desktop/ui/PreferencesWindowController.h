@@ -1,0 +1,55 @@
+#pragma once
+
+// The small "Preferences" window: the global shortcut with its recorder, a link that resets the
+// shortcut to the default, and the switch for notices of new releases. Each change is saved at
+// once and a new shortcut registered at once; there is no OK or Cancel. The window is built
+// once; closing it only hides it.
+
+#include "desktop/sys/HotkeyTriple.h"
+#include "platform/EventMonitor.h"
+
+#include <QObject>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace Vellumory::Desktop::UI {
+
+class HotkeyRecorderButton;
+
+class PreferencesWindowController : public QObject
+{
+public:
+    PreferencesWindowController();
+    ~PreferencesWindowController() override;
+
+    // The 340 by 142 window with its controls, not yet shown.
+    static std::unique_ptr<QWidget> CreateWindow();
+
+    // Shows the window in front with the keyboard focus, centred the first time only, and
+    // closes it on Escape while it is open.
+    void ShowAndFocus();
+
+    QWidget* Window() const { return window_.get(); }
+
+    // The recorder in the window.
+    HotkeyRecorderButton* Recorder = nullptr;
+
+protected:
+    // Sees the window close.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void HotkeyRecorded(quint32 keyCode, quint32 modifiers, const QString& label);
+    void ResetHotkey();
+    // The recorder's title, and the one it comes back to, for the shortcut.
+    void ShowHotkey(const Sys::HotkeyTriple& hotkey);
+    bool CloseOnEscape(QEvent& event, QWidget* window);
+    void RemoveEscapeMonitor();
+
+    std::unique_ptr<QWidget> window_;
+    std::optional<Platform::EventMonitor::Token> escapeMonitor_;
+    bool hasCentered_ = false;
+};
+
+} // namespace Vellumory::Desktop::UI

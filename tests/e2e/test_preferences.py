@@ -1,0 +1,127 @@
+"""The Preferences window of the real program: Ctrl+, opens it in front, its recorder takes a new
+global shortcut that works at once from another application, the reset link brings Ctrl+Alt+N
+back, Escape closes it, and what it saved is still there after a restart."""
+
+import time
+import unittest
+
+from harness import VellumoryTestCase, wait_until
+
+PREFERENCES = "^Preferences$"
+
+# Centres of the controls in the window's content, from its top-left corner.
+RECORDER = (228, 40)
+RESET_LINK = (228, 72)
+CHECKBOX = (158, 100)
+
+# Time between a click and the keys that follow it.
+CLICK_SETTLE = 0.3
+
+# Time given to a shortcut that must do nothing before the test looks.
+QUIET = 1.5
+
+
+class Preferences(VellumoryTestCase):
+    def setUp(self):
+        super().setUp()
+        self.write_note("")
+
+    def open_preferences(self, app):
+        self.assertTrue(self.desktop.activate(app.window))
+        self.desktop.key("ctrl+comma")
+        window = wait_until(lambda: app.find_window(PREFERENCES), timeout=20)
+        self.assertIsNotNone(window, "the Preferences window did not open")
+        self.assertTrue(wait_until(lambda: self.desktop.active_window() == window, timeout=20),
+                        "the Preferences window is not in front with the focus")
+        return window
+
+    def click(self, window, where):
+        self.desktop.xdotool("mousemove", "--window", window, str(where[0]), str(where[1]))
+        self.desktop.xdotool("click", "1")
+
+    def record(self, window, keys):
+        self.click(window, RECORDER)
+        # The program may read the click and the keys in one batch and look at the keys before
+        # the click has started the recording; a person is never that fast.
+        time.sleep(CLICK_SETTLE)
+        self.desktop.key(keys)
+
+    def close_with_escape(self, app):
+        self.desktop.key("Escape")
+        self.assertTrue(wait_until(lambda: app.find_window(PREFERENCES) is None, timeout=20),
+                        "Escape did not close the Preferences window")
+
+    def wait_setting(self, key, value):
+        self.assertTrue(wait_until(lambda: self.setting(key) == value, timeout=20),
+                        f"{key} is {self.setting(key)!r}, expected {value!r}")
+
+    def assert_shortcut_toggles(self, app, xterm, keys):
+        self.assertTrue(self.desktop.activate(xterm.window))
+        self.desktop.xdotool("key", keys)
+        self.assertTrue(wait_until(lambda: self.desktop.active_window() == app.window, timeout=30),
+                        f"{keys} did not bring the note forward")
+        self.desktop.xdotool("key", keys)
+        self.assertTrue(wait_until(lambda: app.find_window() is None, timeout=30),
+                        f"{keys} did not put the note away")
+        self.assertTrue(wait_until(lambda: self.desktop.active_window() == xterm.window,
+                                   timeout=30))
+        self.desktop.xdotool("key", keys)
+        self.assertTrue(wait_until(lambda: self.desktop.active_window() == app.window, timeout=30))
+
+    def assert_shortcut_does_nothing(self, app, xterm, keys):
+        self.assertTrue(self.desktop.activate(xterm.window))
+        self.desktop.xdotool("key", keys)
+        time.sleep(QUIET)
+        self.assertEqual(self.desktop.active_window(), xterm.window, f"{keys} still acts")
+        self.assertIsNotNone(app.find_window())
+
+    def test_recorded_shortcut_replaces_the_old_one_and_reset_brings_it_back(self):
+        xterm = self.desktop.start_xterm()
+        app = self.launch()
+        window = self.open_preferences(app)
+        self.record(window, "ctrl+shift+k")
+        self.wait_setting("GlobalHotkey", "40:768:K")
+        self.close_with_escape(app)
+
+        self.assert_shortcut_toggles(app, xterm, "ctrl+shift+k")
+        self.assert_shortcut_does_nothing(app, xterm, "ctrl+alt+n")
+
+        window = self.open_preferences(app)
+        self.click(window, RESET_LINK)
+        self.wait_setting("GlobalHotkey", "45:2304:N")
+        self.close_with_escape(app)
+        self.assert_shortcut_toggles(app, xterm, "ctrl+alt+n")
+        self.assert_shortcut_does_nothing(app, xterm, "ctrl+shift+k")
+        app.stop()
+        self.assertEqual(app.process.returncode, 0)
+
+    def test_registered_shortcut_records_again_and_settings_survive_a_restart(self):
+        xterm = self.desktop.start_xterm()
+        app = self.launch()
+        window = self.open_preferences(app)
+        self.assertIsNone(self.setting("GlobalHotkey"))
+
+        # The registered shortcut reaches the recorder instead of putting the note away.
+        self.record(window, "ctrl+alt+n")
+        self.wait_setting("GlobalHotkey", "45:2304:N")
+        time.sleep(QUIET)
+        self.assertEqual(self.desktop.active_window(), window)
+        self.assertIsNotNone(app.find_window())
+
+        self.record(window, "ctrl+shift+k")
+        self.wait_setting("GlobalHotkey", "40:768:K")
+        self.click(window, CHECKBOX)
+        self.wait_setting("Update.NoNotifications", "true")
+        self.close_with_escape(app)
+        app.stop()
+        self.assertEqual(app.process.returncode, 0)
+
+        app = self.launch()
+        self.assertEqual(self.setting("GlobalHotkey"), "40:768:K")
+        self.assertEqual(self.setting("Update.NoNotifications"), "true")
+        self.assert_shortcut_toggles(app, xterm, "ctrl+shift+k")
+        app.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
