@@ -1,14 +1,15 @@
 #include "desktop/ui/TitleBarReminderController.h"
 
-#include "desktop/ShellLayout.h"
 #include "desktop/sys/NotificationService.h"
 #include "desktop/sys/ReminderClock.h"
 #include "desktop/ui/ReminderBellButton.h"
 #include "desktop/ui/ReminderBellModel.h"
 #include "platform/Application.h"
 #include "platform/Defaults.h"
+#include "platform/Frame.h"
 #include "platform/ModalAlert.h"
 #include "platform/OneShotTimer.h"
+#include "platform/Points.h"
 #include "platform/Popover.h"
 #include "platform/TitledWindow.h"
 #include "platform/ToolTipDelayStyle.h"
@@ -35,15 +36,13 @@ constexpr double kPopoverSeconds = 3;
 
 QFont SmallSystemFont(const QWidget* widget)
 {
-    QFont font = widget->font();
-    font.setPixelSize(kSmallSystemFontSize);
-    return font;
+    return Platform::Points::FontOfSize(widget->font(), kSmallSystemFontSize);
 }
 
 // Places child at a frame given with the origin at the bottom left of its parent.
 void Place(QWidget* child, const QRectF& frame)
 {
-    child->setGeometry(ShellLayout::ToTopLeft(frame, child->parentWidget()->height()).toRect());
+    child->setGeometry(Platform::Frame::ToTopLeft(frame, child->parentWidget()->height()).toRect());
 }
 
 } // namespace
