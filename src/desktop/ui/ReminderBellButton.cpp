@@ -79,8 +79,8 @@ void ReminderBellButton::paintEvent(QPaintEvent*)
     if (symbol_ == Symbol::BellFill) {
         const QPainterPath shape = BellShape(kGlyphSize, true);
         painter.fillPath(shape, color);
-        // A darker edge keeps the yellow bell apart from light backgrounds.
-        painter.setPen(QPen(color.darker(150), 0.8));
+        // A dark amber edge keeps the yellow bell apart from light and yellow backgrounds.
+        painter.setPen(QPen(color.darker(220), 1));
         painter.drawPath(shape);
     } else {
         painter.setPen(QPen(color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

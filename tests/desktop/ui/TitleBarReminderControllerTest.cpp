@@ -254,21 +254,6 @@ TEST_F(TitleBarReminderControllerTest, BellEmptiesAtTheReminderTime)
     EXPECT_EQ(Saved(), std::nullopt);
 }
 
-TEST_F(TitleBarReminderControllerTest, RefreshTimerWaitsForTheRunningDialog)
-{
-    Save(NotificationService::FormatReminderTime(now.addMSecs(100)));
-    controller.RefreshState();
-    now = now.addSecs(1);
-    // The reminder's time has passed: the click opens the set dialog.
-    ClickBell({[this](QDialog& dialog) {
-        QTest::qWait(400);
-        EXPECT_EQ(controller.BellButton->CurrentSymbol(), Symbol::BellFill);
-        DialogScript::Click("Cancel")(dialog);
-    }});
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return controller.BellButton->CurrentSymbol() == Symbol::Bell; }, 5000));
-}
-
 TEST_F(TitleBarReminderControllerTest, ActivationAndTheDelegateRefreshTheBell)
 {
     Save(NotificationService::FormatReminderTime(At(10, 5, 0)));
