@@ -2,9 +2,11 @@
 
 #include "core/storage/SaveNoteService.h"
 #include "desktop/GlobalHotkeyService.h"
+#include "desktop/NotificationDelegate.h"
 #include "desktop/ShellLayout.h"
 #include "desktop/ThemesMenuDelegate.h"
 #include "desktop/TitleBarMenuDelegate.h"
+#include "desktop/sys/NotificationService.h"
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/sys/TitleBarGradientService.h"
@@ -14,6 +16,7 @@
 #include "desktop/ui/PreferencesWindowController.h"
 #include "desktop/ui/TitleBarGradientPanelController.h"
 #include "desktop/ui/TitleBarGradientView.h"
+#include "desktop/ui/TitleBarReminderController.h"
 #include "platform/AboutPanel.h"
 #include "platform/AppearanceObserver.h"
 #include "platform/Autoresizer.h"
@@ -21,6 +24,7 @@
 #include "platform/Frame.h"
 #include "platform/MainThread.h"
 #include "platform/TitledWindow.h"
+#include "platform/UserNotifications.h"
 #include "platform/Workspace.h"
 
 #include <QGuiApplication>
@@ -38,6 +42,9 @@ AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate()
 {
+    Platform::UserNotifications* center = Platform::UserNotifications::Current();
+    if (center && center->Delegate() == notificationDelegate_.get())
+        center->SetDelegate(nullptr);
     // The panels work on the window and its views: they go first.
     AppearancePanel.reset();
     GradientPanel.reset();
@@ -74,6 +81,10 @@ void AppDelegate::DidFinishLaunching()
     // The gradient strip lies above the editor.
     GradientView->raise();
 
+    ReminderController = std::make_unique<UI::TitleBarReminderController>();
+    ReminderController->NoteTextProvider = [this] { return TextView->Text(); };
+    ReminderController->AttachToWindow(Window);
+
     Window->show();
     Window->raise();
     Window->activateWindow();
@@ -81,6 +92,11 @@ void AppDelegate::DidFinishLaunching()
 
     GlobalHotkeyService::SetWindow(Window);
     GlobalHotkeyService::Register();
+
+    notificationDelegate_ = std::make_unique<NotificationDelegate>();
+    if (Platform::UserNotifications* center = Platform::UserNotifications::Current())
+        center->SetDelegate(notificationDelegate_.get());
+    Sys::NotificationService::RequestPermission();
 }
 
 void AppDelegate::CreateWindow()

@@ -36,8 +36,10 @@ class FindBar;
 class PreferencesWindowController;
 class TitleBarGradientPanelController;
 class TitleBarGradientView;
+class TitleBarReminderController;
 } // namespace UI
 
+class NotificationDelegate;
 class ThemesMenuDelegate;
 class TitleBarMenuDelegate;
 
@@ -95,6 +97,7 @@ public:
     UI::BlockCaretTextView* TextView = nullptr;
     QAbstractScrollArea* ScrollView = nullptr;
     UI::TitleBarGradientView* GradientView = nullptr;
+    std::unique_ptr<UI::TitleBarReminderController> ReminderController;
     float TitleBarHeight = 0;
     bool IsFirstRun = false;
 
@@ -138,6 +141,8 @@ private:
     std::unique_ptr<Platform::AboutPanel> aboutPanel_;
     std::unique_ptr<Platform::FontPanel> fontPanel_;
     std::unique_ptr<Platform::AppearanceObserver> appearanceObserver_;
+    // The notification centre's delegate, which the centre does not own.
+    std::unique_ptr<NotificationDelegate> notificationDelegate_;
 };
 
 } // namespace Vellumory::Desktop

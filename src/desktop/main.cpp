@@ -4,8 +4,10 @@
 #include "platform/QtMessages.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "platform/UserNotifications.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFileInfo>
 #include <QIcon>
 
@@ -28,6 +30,11 @@ int main(int argc, char** argv)
         return 0;
 
     Platform::Application& application = Platform::Application::Instance();
+    // The notification centre keeps reminders that wait for their time beside the note.
+    Platform::UserNotifications notifications(
+        QFileInfo(Core::Storage::SaveNoteService::FilePath()).absolutePath() +
+            QStringLiteral("/pending-notifications.json"),
+        QDBusConnection::sessionBus(), [&application] { return application.IsActive(); });
     Desktop::AppDelegate delegate;
     application.SetDelegate(&delegate);
     QObject::connect(&instance, &Platform::SingleInstance::ReopenRequested, &application,

@@ -135,10 +135,13 @@ void Application::OnStateChanged(Qt::ApplicationState state)
 {
     const bool becameActive = state == Qt::ApplicationActive && lastState_ != Qt::ApplicationActive;
     lastState_ = state;
-    if (becameActive && delegate_) {
+    if (!becameActive)
+        return;
+    if (delegate_) {
         delegate_->WillBecomeActive();
         delegate_->DidBecomeActive();
     }
+    Q_EMIT DidBecomeActive();
 }
 
 void Application::OnLastWindowClosed()

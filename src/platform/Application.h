@@ -57,6 +57,10 @@ public:
     // A second launch asked for this one: the desktop's reopen.
     void Reopen();
 
+Q_SIGNALS:
+    // The application became active; the delegate has been told first.
+    void DidBecomeActive();
+
 private:
     explicit Application(QObject* parent = nullptr);
     void OnStateChanged(Qt::ApplicationState state);

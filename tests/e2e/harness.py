@@ -29,10 +29,26 @@ def wait_until(predicate, timeout=15.0, interval=0.05):
         time.sleep(interval)
 
 
+# A session bus that starts no service on demand, so a test decides which services run.
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 class Desktop:
     """A private X display with a window manager and a session bus."""
 
-    def __init__(self, width=1440, height=900):
+    def __init__(self, width=1440, height=900, bus_activation=True):
         self.root = tempfile.mkdtemp(prefix="vellumory-e2e-")
         self.runtime = os.path.join(self.root, "runtime")
         os.mkdir(self.runtime, 0o700)
@@ -60,8 +76,13 @@ class Desktop:
             "LANG": "C.UTF-8",
             "ASAN_OPTIONS": "detect_leaks=0",
         }
+        bus_config = ["--session"]
+        if not bus_activation:
+            bus_config = [f"--config-file={os.path.join(self.root, 'bus.conf')}"]
+            with open(bus_config[0].split("=", 1)[1], "w", encoding="utf-8") as conf:
+                conf.write(BUS_CONFIG)
         bus = subprocess.run(
-            ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+            ["dbus-daemon", *bus_config, "--fork", "--print-address=1", "--print-pid=1"],
             env=self.env, capture_output=True, text=True, check=True).stdout.split()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
         self.bus_pid = int(bus[1])
@@ -189,14 +210,14 @@ class XTerm:
 class Vellumory:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, respect_file_modes=False, stderr=subprocess.DEVNULL):
+    def __init__(self, desktop, respect_file_modes=False, stderr=subprocess.DEVNULL, env=None):
         self.desktop = desktop
         command = [PROGRAM]
         if respect_file_modes and os.geteuid() == 0:
             # Root reads any file whatever its mode; without these capabilities it does not.
             drop = "-dac_override,-dac_read_search"
             command = ["setpriv", "--bounding-set", drop, "--inh-caps", drop, PROGRAM]
-        self.process = subprocess.Popen(command, env=desktop.env,
+        self.process = subprocess.Popen(command, env={**desktop.env, **(env or {})},
                                         stdout=subprocess.DEVNULL, stderr=stderr)
         self.window = wait_until(self.find_window, timeout=30)
         if not self.window:
@@ -232,8 +253,11 @@ class Vellumory:
 class VellumoryTestCase(unittest.TestCase):
     """A fresh Desktop per test, with helpers to read the note and the settings."""
 
+    # Options of each test's Desktop.
+    desktop_options = {}
+
     def setUp(self):
-        self.desktop = Desktop()
+        self.desktop = Desktop(**self.desktop_options)
         self.apps = []
 
     def tearDown(self):

@@ -1,8 +1,9 @@
 #include "platform/FileViewer.h"
 
+#include "PrivateSessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -31,30 +32,11 @@ public Q_SLOTS:
 class FileViewerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                      QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(daemon.waitForReadyRead(10000)) << "dbus-daemon did not start";
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
+    void SetUp() override { ASSERT_TRUE(bus.Running()) << "dbus-daemon did not start"; }
 
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("viewer"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
-        daemon.terminate();
-        daemon.waitForFinished();
-    }
+    QDBusConnection Connect(const QString& name) { return bus.Connect(name); }
 
-    QDBusConnection Connect(const QString& name) const
-    {
-        return QDBusConnection::connectToBus(address, name);
-    }
-
-    QProcess daemon;
-    QString address;
+    Vellumory::Testing::PrivateSessionBus bus;
     QList<QUrl> opened;
 };
 
