@@ -11,7 +11,7 @@ packages=(
     xvfb openbox xdotool x11-utils x11-xserver-utils x11-xkb-utils imagemagick xterm
     dbus dbus-x11 python3 procps util-linux fonts-dejavu-core
     fonts-noto-color-emoji
-    dunst libfaketime
+    dunst libfaketime openssl
 )
 
 missing=()

@@ -10,9 +10,11 @@
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/sys/TitleBarGradientService.h"
+#include "desktop/sys/UpdateService.h"
 #include "desktop/ui/AppearancePanelController.h"
 #include "desktop/ui/BlockCaretTextView.h"
 #include "desktop/ui/FindBar.h"
+#include "desktop/ui/NewVersionBannerView.h"
 #include "desktop/ui/PreferencesWindowController.h"
 #include "desktop/ui/TitleBarGradientPanelController.h"
 #include "desktop/ui/TitleBarGradientView.h"
@@ -38,10 +40,12 @@ using Core::Storage::SaveNoteService;
 using Platform::Autoresizer;
 using Sys::Settings;
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate() : Updater(std::make_unique<Sys::UpdateService>()) {}
 
 AppDelegate::~AppDelegate()
 {
+    // Cancels the update checks first, so none posts work for a window that is going away.
+    Updater.reset();
     Platform::UserNotifications* center = Platform::UserNotifications::Current();
     if (center && center->Delegate() == notificationDelegate_.get())
         center->SetDelegate(nullptr);
@@ -56,7 +60,7 @@ void AppDelegate::DidFinishLaunching()
 {
     GlobalHotkeyService::SetPreviousApp(Platform::Workspace::Instance().FrontmostApplication());
     Platform::Application::Instance().Activate();
-    SetupMenu({});
+    SetupMenu([this] { Updater->CheckNow(); });
     CreateWindow();
     CreateEditor();
 
@@ -84,6 +88,8 @@ void AppDelegate::DidFinishLaunching()
     ReminderController = std::make_unique<UI::TitleBarReminderController>();
     ReminderController->NoteTextProvider = [this] { return TextView->Text(); };
     ReminderController->AttachToWindow(Window);
+    SetupNewVersionBanner();
+    Updater->Start();
 
     Window->show();
     Window->raise();
@@ -288,6 +294,22 @@ AppDelegate::BannerCallbacks AppDelegate::PlaceNewVersionBanner(QWidget* banner)
             layout_->SetFrame(ScrollView, ContentAreaFrame());
         },
     };
+}
+
+void AppDelegate::SetupNewVersionBanner()
+{
+    Updater->NewVersionAvailable.Add([this, window = QPointer<QWidget>(Window)] {
+        Platform::PostToMainThread([this, window] {
+            // The window goes only with the delegate; without it there is nothing to show.
+            if (!window)
+                return;
+            auto* banner = new UI::NewVersionBannerView(
+                QRectF(0, 0, ContentAreaFrame().width(), ShellLayout::kBannerHeight));
+            BannerCallbacks callbacks = PlaceNewVersionBanner(banner);
+            banner->HeightChanged = std::move(callbacks.HeightChanged);
+            banner->Dismissed = std::move(callbacks.Dismissed);
+        });
+    });
 }
 
 } // namespace Vellumory::Desktop
