@@ -38,6 +38,7 @@ class Desktop:
         os.mkdir(self.runtime, 0o700)
         self.config_home = os.path.join(self.root, "config")
         self.data_home = os.path.join(self.root, "data")
+        self.state_home = os.path.join(self.root, "state")
         self.processes = []
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
@@ -55,6 +56,7 @@ class Desktop:
             "DISPLAY": self.display,
             "XDG_CONFIG_HOME": self.config_home,
             "XDG_DATA_HOME": self.data_home,
+            "XDG_STATE_HOME": self.state_home,
             "XDG_RUNTIME_DIR": self.runtime,
             "QT_QPA_PLATFORM": "xcb",
             "LANG": "C.UTF-8",
@@ -179,15 +181,18 @@ class XTerm:
 class Vellumory:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, respect_file_modes=False, stderr=subprocess.DEVNULL):
+    def __init__(self, desktop, respect_file_modes=False, env=None, stderr=subprocess.DEVNULL):
+        """env adds to or replaces the desktop's environment; stderr is where the program's
+        standard error goes."""
         self.desktop = desktop
         command = [PROGRAM]
         if respect_file_modes and os.geteuid() == 0:
             # Root reads any file whatever its mode; without these capabilities it does not.
             drop = "-dac_override,-dac_read_search"
             command = ["setpriv", "--bounding-set", drop, "--inh-caps", drop, PROGRAM]
-        self.process = subprocess.Popen(command, env=desktop.env,
-                                        stdout=subprocess.DEVNULL, stderr=stderr)
+        self.process = subprocess.Popen(command, env={**desktop.env, **(env or {})},
+                                        stdout=subprocess.DEVNULL,
+                                        stderr=stderr)
         self.window = wait_until(self.find_window, timeout=30)
         if not self.window:
             raise AssertionError("the Vellumory window did not appear")

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     setenv("XDG_CONFIG_HOME", qPrintable(home.filePath("config")), 1);
     setenv("XDG_DATA_HOME", qPrintable(home.filePath("data")), 1);
+    setenv("XDG_STATE_HOME", qPrintable(home.filePath("state")), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
