@@ -3,6 +3,7 @@
 #include "core/storage/SaveNoteService.h"
 #include "desktop/GlobalHotkeyService.h"
 #include "desktop/NotificationDelegate.h"
+#include "desktop/QuitNoteSaver.h"
 #include "desktop/ShellLayout.h"
 #include "desktop/ThemesMenuDelegate.h"
 #include "desktop/TitleBarMenuDelegate.h"
@@ -196,8 +197,11 @@ void AppDelegate::CreateGradientView()
 
 void AppDelegate::ObserveTextChanges()
 {
-    QObject::connect(TextView, &QPlainTextEdit::textChanged, TextView,
-                     [view = TextView] { SaveNoteService::SaveDebounced(view->Text()); });
+    // The text is taken once the typing pauses, not at every key: copying a large note per key
+    // would make typing lag.
+    QObject::connect(TextView, &QPlainTextEdit::textChanged, TextView, [view = TextView] {
+        SaveNoteService::SaveDebounced(view, [view] { return view->Text(); });
+    });
 }
 
 void AppDelegate::RestoreCaretPosition()
@@ -218,7 +222,8 @@ void AppDelegate::RestoreScrollPosition()
 
 void AppDelegate::ApplicationShouldTerminate()
 {
-    SaveNoteService::SaveImmediate(TextView ? TextView->Text() : QString());
+    if (!QuitNoteSaver::Save(TextView ? TextView->Text() : QString(), Window))
+        Platform::Application::Instance().SetExitStatus(1);
     if (!TextView)
         return;
     Settings::SetCaretPosition(qint32(TextView->SelectedRange().Location));

@@ -22,8 +22,9 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("vellumory"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vellumory.svg")));
 
-    // One instance per note: a second launch hands over to the running one, like a click on a
-    // dock icon, and ends.
+    // One instance, and so one writer, per note folder: a second launch hands over to the running
+    // one, like a click on a dock icon, and ends.
+    Core::Storage::SaveNoteService::EnsureDirectory();
     Platform::SingleInstance instance(
         QFileInfo(Core::Storage::SaveNoteService::FilePath()).absolutePath());
     if (instance.HandOffToRunningInstance())

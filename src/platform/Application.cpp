@@ -119,7 +119,12 @@ void Application::Terminate()
     terminating_ = true;
     if (delegate_)
         delegate_->ApplicationShouldTerminate();
-    QCoreApplication::quit();
+    QCoreApplication::exit(exitStatus_);
+}
+
+void Application::SetExitStatus(int status)
+{
+    exitStatus_ = status;
 }
 
 void Application::Reopen()

@@ -51,9 +51,11 @@ public:
     // Shows again the windows that Hide withdrew.
     void Unhide();
 
-    // Asks the delegate to finish its work and ends the event loop. Runs once; later calls do
-    // nothing.
+    // Asks the delegate to finish its work and ends the event loop with the exit status set by
+    // then (0 unless SetExitStatus said otherwise). Runs once; later calls do nothing.
     void Terminate();
+    // The status the process ends with, for a quit that could not finish its work.
+    void SetExitStatus(int status);
     // A second launch asked for this one: the desktop's reopen.
     void Reopen();
 
@@ -70,6 +72,7 @@ private:
     ApplicationDelegate* delegate_ = nullptr;
     bool hidden_ = false;
     bool terminating_ = false;
+    int exitStatus_ = 0;
     Qt::ApplicationState lastState_ = Qt::ApplicationInactive;
     std::vector<QPointer<QWidget>> hiddenWindows_;
 };

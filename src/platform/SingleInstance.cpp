@@ -2,61 +2,211 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+// flock, SO_PEERCRED and mkdtemp: Qt's QLockFile leaves a stale lock behind a killed process and
+// QLocalSocket does not tell who the peer is.
 
 namespace Vellumory::Platform {
 
+const QString SingleInstance::LockFileName = QStringLiteral("instance.lock");
+
 namespace {
 
-constexpr int kConnectTimeoutMs = 1000;
-const QByteArray kReopen = "reopen\n";
+using namespace std::chrono_literals;
 
-QString SocketPath(const QString& key)
+const QByteArray kReopen = "reopen\n";
+const QByteArray kDone = "done\n";
+// How long one attempt to reach the running instance waits at each step.
+constexpr int kStepTimeoutMs = 1000;
+// How long a later launch keeps trying to reach the running instance: it may still be starting
+// when launches race, or be quitting, and then the lock comes free.
+constexpr auto kAnswerPatience = 10s;
+// A connection that has not asked within this time is closed.
+constexpr int kIdleTimeoutMs = 2000;
+// Longer than any request; a peer that sends more is cut off.
+constexpr qint64 kMaxRequest = 64;
+
+// Whether the peer at the other end of a local socket runs as this user.
+bool PeerIsThisUser(qintptr socket)
 {
-    // The per-user runtime folder, else the temporary folder; the socket's own access rights
-    // keep other users out either way.
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!QDir::isAbsolutePath(folder))
-        folder = QDir::tempPath();
-    const QByteArray hash =
-        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QDir(folder).filePath(
-        QStringLiteral("vellumory-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash)));
+    struct ucred peer = {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::geteuid();
+}
+
+// $XDG_RUNTIME_DIR when it is a folder that only this user can enter, as the XDG base directory
+// rules require; else none.
+QString PrivateRuntimeFolder()
+{
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat status;
+    if (!QDir::isAbsolutePath(folder) || ::lstat(QFile::encodeName(folder), &status) != 0)
+        return {};
+    const bool private_ =
+        S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+    return private_ ? folder : QString();
+}
+
+// A socket left in the runtime folder by an instance that has ended; nothing else is removed.
+void RemoveStaleSocket(const QString& path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path), &status) == 0 && S_ISSOCK(status.st_mode))
+        QLocalServer::removeServer(path);
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& key, QObject* parent)
-    : QObject(parent), socketName_(SocketPath(key))
+SingleInstance::SingleInstance(const QString& folder, QObject* parent)
+    : QObject(parent), folder_(folder)
 {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* client = server_.nextPendingConnection()) {
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                if (client->readAll().contains(kReopen.trimmed()))
-                    Q_EMIT ReopenRequested();
-                client->disconnectFromServer();
-            });
-        }
+        while (QLocalSocket* client = server_.nextPendingConnection())
+            Accept(client);
     });
+}
+
+SingleInstance::~SingleInstance()
+{
+    server_.close();
+    if (!privateSocketFolder_.isEmpty())
+        QDir(privateSocketFolder_).removeRecursively();
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
 }
 
 bool SingleInstance::HandOffToRunningInstance()
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketName_);
-    if (socket.waitForConnected(kConnectTimeoutMs)) {
-        socket.write(kReopen);
-        socket.waitForBytesWritten(kConnectTimeoutMs);
-        socket.waitForDisconnected(kConnectTimeoutMs);
-        return true;
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerPatience;
+    for (;;) {
+        switch (TakeLock()) {
+        case Lock::Held:
+            Listen();
+            return false;
+        case Lock::Unavailable:
+            // Without a lock file there is no telling; the note store reports its own failures.
+            return false;
+        case Lock::HeldElsewhere:
+            if (AskRunningInstance())
+                return true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            return true;
+        QThread::msleep(50);
     }
-    // Nothing answered: whatever socket file is left belongs to an instance that has ended.
-    QLocalServer::removeServer(socketName_);
-    server_.listen(socketName_);
-    return false;
+}
+
+SingleInstance::Lock SingleInstance::TakeLock()
+{
+    if (lockFd_ < 0) {
+        const QByteArray path = QFile::encodeName(QDir(folder_).filePath(LockFileName));
+        lockFd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        struct stat status;
+        if (lockFd_ >= 0 && (::fstat(lockFd_, &status) != 0 || !S_ISREG(status.st_mode))) {
+            ::close(lockFd_);
+            lockFd_ = -1;
+        }
+        if (lockFd_ < 0)
+            return Lock::Unavailable;
+    }
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0)
+        return Lock::Held;
+    return errno == EWOULDBLOCK ? Lock::HeldElsewhere : Lock::Unavailable;
+}
+
+bool SingleInstance::AskRunningInstance()
+{
+    char buffer[4096];
+    const ssize_t length = ::pread(lockFd_, buffer, sizeof buffer, 0);
+    if (length <= 0)
+        return false;
+    const QString path = QFile::decodeName(QByteArray(buffer, length).trimmed());
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(kStepTimeoutMs) || !PeerIsThisUser(socket.socketDescriptor()))
+        return false;
+    socket.write(kReopen);
+    if (!socket.waitForBytesWritten(kStepTimeoutMs))
+        return false;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(kStepTimeoutMs))
+            return false;
+    }
+    return socket.readLine() == kDone;
+}
+
+void SingleInstance::Listen()
+{
+    // Launches that find the lock held read this file for the socket: none until it listens.
+    Advertise({});
+    const QString runtime = PrivateRuntimeFolder();
+    if (!runtime.isEmpty()) {
+        const QByteArray hash =
+            QCryptographicHash::hash(folder_.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+        const QString path = QDir(runtime).filePath(
+            QStringLiteral("vellumory-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(hash)));
+        // This process holds the lock, so a socket of this name is left from an ended instance.
+        RemoveStaleSocket(path);
+        if (server_.listen(path)) {
+            Advertise(path);
+            return;
+        }
+    }
+    // A fresh folder of an unguessable name that only this user can enter.
+    QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/vellumory-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return;
+    privateSocketFolder_ = QFile::decodeName(folder);
+    const QString path = privateSocketFolder_ + QStringLiteral("/socket");
+    if (server_.listen(path))
+        Advertise(path);
+}
+
+void SingleInstance::Advertise(const QString& socketPath)
+{
+    if (::ftruncate(lockFd_, 0) != 0 || socketPath.isEmpty())
+        return;
+    const QByteArray line = QFile::encodeName(socketPath) + '\n';
+    [[maybe_unused]] const auto written =
+        ::pwrite(lockFd_, line.constData(), size_t(line.size()), 0);
+}
+
+void SingleInstance::Accept(QLocalSocket* client)
+{
+    connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+    if (!PeerIsThisUser(client->socketDescriptor())) {
+        client->abort();
+        client->deleteLater();
+        return;
+    }
+    QTimer::singleShot(kIdleTimeoutMs, client, [client] { client->abort(); });
+    connect(client, &QLocalSocket::readyRead, this, [this, client] {
+        if (client->bytesAvailable() > kMaxRequest) {
+            client->abort();
+            return;
+        }
+        if (!client->canReadLine())
+            return;
+        if (client->readLine() == kReopen) {
+            Q_EMIT ReopenRequested();
+            client->write(kDone);
+        }
+        client->disconnectFromServer();
+    });
 }
 
 } // namespace Vellumory::Platform

@@ -59,6 +59,7 @@ class Desktop:
         os.mkdir(self.runtime, 0o700)
         self.config_home = os.path.join(self.root, "config")
         self.data_home = os.path.join(self.root, "data")
+        self.state_home = os.path.join(self.root, "state")
         self.processes = []
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
@@ -76,6 +77,7 @@ class Desktop:
             "DISPLAY": self.display,
             "XDG_CONFIG_HOME": self.config_home,
             "XDG_DATA_HOME": self.data_home,
+            "XDG_STATE_HOME": self.state_home,
             "XDG_RUNTIME_DIR": self.runtime,
             "QT_QPA_PLATFORM": "xcb",
             "LANG": "C.UTF-8",

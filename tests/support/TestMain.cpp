@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", qPrintable(home.filePath("config")), 1);
     setenv("XDG_DATA_HOME", qPrintable(home.filePath("data")), 1);
     setenv("VELLUMORY_TEST_UPDATE_SERVER", "https://127.0.0.1:1", 1);
+    setenv("XDG_STATE_HOME", qPrintable(home.filePath("state")), 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

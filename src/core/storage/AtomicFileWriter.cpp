@@ -14,43 +14,71 @@ namespace {
 // Small enough that a stop request ends a long write soon.
 constexpr qsizetype ChunkSize = 64 * 1024;
 
-bool WriteAll(int fd, QByteArrayView bytes, std::stop_token token)
+std::error_code LastError()
+{
+    return {errno, std::generic_category()};
+}
+
+std::error_code WriteAll(int fd, QByteArrayView bytes, std::stop_token token)
 {
     while (!bytes.isEmpty()) {
         if (token.stop_requested())
-            return false;
+            return std::make_error_code(std::errc::operation_canceled);
         const ssize_t written =
             ::write(fd, bytes.data(), size_t(std::min(bytes.size(), ChunkSize)));
         if (written < 0 && errno != EINTR)
-            return false;
+            return LastError();
         if (written > 0)
             bytes = bytes.sliced(written);
     }
-    return true;
+    return {};
+}
+
+// Removes whatever stands at path: a folder only when it is empty.
+std::error_code RemoveAnything(const QByteArray& path)
+{
+    if (::unlink(path.constData()) == 0 || errno == ENOENT)
+        return {};
+    if ((errno == EISDIR || errno == EPERM) && ::rmdir(path.constData()) == 0)
+        return {};
+    return LastError();
 }
 
 } // namespace
 
-bool AtomicFileWriter::WriteTemporary(const QByteArray& tempPath, QByteArrayView bytes,
-                                      std::stop_token token)
+std::error_code AtomicFileWriter::WriteTemporary(const QByteArray& tempPath, QByteArrayView bytes,
+                                                 std::stop_token token)
 {
-    const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (const std::error_code removed = RemoveAnything(tempPath))
+        return removed;
+    const int fd =
+        ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, bytes, token) && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && written;
+        return LastError();
+    std::error_code failure = WriteAll(fd, bytes, token);
+    if (!failure && ::fsync(fd) != 0)
+        failure = LastError();
+    if (::close(fd) != 0 && !failure)
+        failure = LastError();
+    if (failure)
+        ::unlink(tempPath.constData());
+    return failure;
 }
 
-void AtomicFileWriter::Replace(const QByteArray& tempPath, const QByteArray& path)
+std::error_code AtomicFileWriter::Replace(const QByteArray& tempPath, const QByteArray& path)
 {
-    if (::rename(tempPath.constData(), path.constData()) != 0)
-        return;
+    if (::rename(tempPath.constData(), path.constData()) != 0) {
+        const std::error_code failure = LastError();
+        ::unlink(tempPath.constData());
+        return failure;
+    }
     const QByteArray folder = path.left(path.lastIndexOf('/'));
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+    return {};
 }
 
 } // namespace Vellumory::Core::Storage

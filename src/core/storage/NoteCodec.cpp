@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 #include <QtEndian>
+#include <utility>
 
 namespace Vellumory::Core::Storage {
 
@@ -22,19 +23,34 @@ QString WellFormed(QString text)
     return text;
 }
 
+using Decoded = NoteCodec::Decoded;
+
 // Stateless: a sequence cut short at the end reads as U+FFFD instead of waiting for more bytes.
 // A second byte-order mark after the one already dropped is text and stays.
-QString DecodeWithQt(QStringConverter::Encoding encoding, QByteArrayView bytes)
+Decoded DecodeWithQt(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless |
                                          QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    return {std::move(text), !decoder.hasError()};
+}
+
+// UTF-16 decoders let unpaired surrogates through; they become U+FFFD here.
+Decoded DecodeUtf16(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    Decoded decoded = DecodeWithQt(encoding, bytes);
+    if (!decoded.Text.isValidUtf16()) {
+        decoded.Text = WellFormed(std::move(decoded.Text));
+        decoded.Exact = false;
+    }
+    return decoded;
 }
 
 // Written by hand because Qt's UTF-32 decoder lets surrogates and values above U+10FFFF through.
-QString DecodeUtf32(QByteArrayView bytes, bool littleEndian)
+Decoded DecodeUtf32(QByteArrayView bytes, bool littleEndian)
 {
     QString text;
+    bool exact = true;
     text.reserve(bytes.size() / 4 + 1);
     qsizetype at = 0;
     for (; at + 4 <= bytes.size(); at += 4) {
@@ -42,6 +58,7 @@ QString DecodeUtf32(QByteArrayView bytes, bool littleEndian)
                                            : qFromBigEndian<quint32>(bytes.data() + at);
         if (unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF)) {
             text.append(QChar::ReplacementCharacter);
+            exact = false;
         } else if (QChar::requiresSurrogates(unit)) {
             text.append(QChar(QChar::highSurrogate(unit)));
             text.append(QChar(QChar::lowSurrogate(unit)));
@@ -49,32 +66,34 @@ QString DecodeUtf32(QByteArrayView bytes, bool littleEndian)
             text.append(QChar(char16_t(unit)));
         }
     }
-    if (at < bytes.size())
+    if (at < bytes.size()) {
         text.append(QChar::ReplacementCharacter);
-    return text;
+        exact = false;
+    }
+    return {std::move(text), exact};
 }
 
-QString ReadUtf8(QByteArrayView bytes)
+Decoded ReadUtf8(QByteArrayView bytes)
 {
     return DecodeWithQt(QStringConverter::Utf8, bytes);
 }
 
-QString ReadUtf16LE(QByteArrayView bytes)
+Decoded ReadUtf16LE(QByteArrayView bytes)
 {
-    return WellFormed(DecodeWithQt(QStringConverter::Utf16LE, bytes));
+    return DecodeUtf16(QStringConverter::Utf16LE, bytes);
 }
 
-QString ReadUtf16BE(QByteArrayView bytes)
+Decoded ReadUtf16BE(QByteArrayView bytes)
 {
-    return WellFormed(DecodeWithQt(QStringConverter::Utf16BE, bytes));
+    return DecodeUtf16(QStringConverter::Utf16BE, bytes);
 }
 
-QString ReadUtf32LE(QByteArrayView bytes)
+Decoded ReadUtf32LE(QByteArrayView bytes)
 {
     return DecodeUtf32(bytes, true);
 }
 
-QString ReadUtf32BE(QByteArrayView bytes)
+Decoded ReadUtf32BE(QByteArrayView bytes)
 {
     return DecodeUtf32(bytes, false);
 }
@@ -82,7 +101,7 @@ QString ReadUtf32BE(QByteArrayView bytes)
 struct ByteOrderMark
 {
     QByteArrayView Bytes;
-    QString (*Read)(QByteArrayView);
+    Decoded (*Read)(QByteArrayView);
 };
 
 // UTF-32 LE is tested before UTF-16 LE, whose mark begins its own.
@@ -102,6 +121,11 @@ QByteArray NoteCodec::Encode(const QString& text)
 }
 
 QString NoteCodec::Decode(const QByteArray& bytes)
+{
+    return DecodeChecked(bytes).Text;
+}
+
+NoteCodec::Decoded NoteCodec::DecodeChecked(const QByteArray& bytes)
 {
     const QByteArrayView all(bytes);
     for (const ByteOrderMark& mark : Marks) {

@@ -19,6 +19,16 @@ public:
     // decoding and is dropped; bytes without one are read as UTF-8. Invalid sequences read as
     // U+FFFD.
     static QString Decode(const QByteArray& bytes);
+
+    struct Decoded
+    {
+        QString Text;
+        // False when some bytes were not valid in the chosen encoding and became U+FFFD, so
+        // that writing the text back would not give those bytes again.
+        bool Exact = true;
+    };
+    // Decode, and whether every byte was read as it stands.
+    static Decoded DecodeChecked(const QByteArray& bytes);
 };
 
 } // namespace Vellumory::Core::Storage

@@ -1,20 +1,24 @@
 #include "core/storage/SaveNoteService.h"
 
 #include "core/storage/AtomicFileWriter.h"
-#include "core/storage/BackgroundTasks.h"
 #include "core/storage/CancellableGate.h"
 #include "core/storage/NoteCodec.h"
+#include "core/storage/PrivateFolder.h"
+#include "core/storage/SaveWorker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
-#include <filesystem>
+#include <climits>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
-#include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace Vellumory::Core::Storage {
@@ -48,19 +52,23 @@ struct Store
 {
     const QString FilePath = QDir::cleanPath(DataHome() + QStringLiteral("/Vellumory/note.md"));
     const QByteArray NotePath = QFile::encodeName(FilePath);
-    const QByteArray TempPath = NotePath + ".tmp";
     const QByteArray Folder = QFile::encodeName(QFileInfo(FilePath).path());
 
     CancellableGate WriteGate;
-    std::mutex PendingLock;
-    std::stop_source PendingSave{std::nostopstate};
 
-    // Set by a Load that found something at the note's path without reading it.
+    // Set by a Load that found something at the note's path without reading it as it stands.
     std::atomic<bool> KeepAside = false;
 
-    // Last, so it is destroyed first: at exit every background save is stopped and joined while
-    // the state it uses still stands.
-    BackgroundTasks Tasks;
+    // The debounce of SaveDebounced with a text source: a timer owned by the source's owner, on
+    // its thread's event loop.
+    QPointer<QTimer> DebounceTimer;
+    std::function<QString()> TextSource;
+
+    // Started by the first debounced save, so that a process that never schedules one (or
+    // forks before) has no thread of the store. Last, so it is destroyed first: at exit its
+    // save is stopped and joined while the state it uses still stands.
+    std::once_flag WorkerStarted;
+    std::unique_ptr<SaveWorker> Worker;
 };
 
 Store& TheStore()
@@ -76,63 +84,90 @@ struct GateHold
     ~GateHold() { Gate.Release(); }
 };
 
-bool EnsureDirectory(const Store& store)
+std::error_code LastError()
 {
-    std::error_code failure;
-    std::filesystem::create_directories(store.Folder.toStdString(), failure);
-    return !failure;
+    return {errno, std::generic_category()};
 }
 
-// Moves what stands at the note's path to the first free one of note.md.unreadable,
-// note.md.unreadable-2, ... Returns true once nothing stands there any more.
-bool MoveAside(const Store& store)
+// The file a save replaces: the note's path, or, when that is a symbolic link, the file it
+// leads to, so that the link stays and its target is replaced in the target's own folder. A
+// link that loops is replaced itself.
+QByteArray SaveTarget(const QByteArray& notePath)
+{
+    // A kernel follows at most 40 links in a path.
+    constexpr int MaxLinks = 40;
+    QByteArray path = notePath;
+    for (int link = 0; link < MaxLinks; ++link) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+        if (length < 0)
+            return path;
+        const QByteArray next(target, length);
+        path = next.startsWith('/') ? next : path.left(path.lastIndexOf('/') + 1) + next;
+    }
+    return notePath;
+}
+
+// Moves what stands at path to the first free one of path.unreadable, path.unreadable-2, ...
+std::error_code MoveAside(const QByteArray& path)
 {
     for (int number = 1;; ++number) {
-        QByteArray aside = store.NotePath + ".unreadable";
+        QByteArray aside = path + ".unreadable";
         if (number > 1)
             aside += '-' + QByteArray::number(number);
         struct stat existing;
         if (::lstat(aside.constData(), &existing) == 0)
             continue;
         if (errno != ENOENT)
-            return false;
-        return ::rename(store.NotePath.constData(), aside.constData()) == 0 || errno == ENOENT;
+            return LastError();
+        if (::rename(path.constData(), aside.constData()) == 0 || errno == ENOENT)
+            return {};
+        return LastError();
     }
 }
 
 // The save itself, run while holding WriteGate: the folder, the temporary file, then the rename
 // over the note. A stop request ends it before the rename and leaves the note file untouched.
-void WriteNote(Store& store, const QString& text, std::stop_token token)
+std::error_code WriteNote(Store& store, const QString& text, std::stop_token token)
 {
-    if (!EnsureDirectory(store) || token.stop_requested())
-        return;
-    if (!AtomicFileWriter::WriteTemporary(store.TempPath, NoteCodec::Encode(text), token))
-        return;
+    if (const std::error_code failure = SaveNoteService::EnsureDirectory())
+        return failure;
+    if (token.stop_requested())
+        return std::make_error_code(std::errc::operation_canceled);
+    const QByteArray target = SaveTarget(store.NotePath);
+    const QByteArray tempPath = target + ".tmp";
+    if (const std::error_code failure =
+            AtomicFileWriter::WriteTemporary(tempPath, NoteCodec::Encode(text), token))
+        return failure;
     if (store.KeepAside) {
-        if (!MoveAside(store))
-            return;
+        if (const std::error_code failure = MoveAside(target)) {
+            ::unlink(tempPath.constData());
+            return failure;
+        }
         store.KeepAside = false;
     }
-    AtomicFileWriter::Replace(store.TempPath, store.NotePath);
+    return AtomicFileWriter::Replace(tempPath, target);
 }
 
 // The serialised background save: waits for WriteGate, a wait that token cancels, then writes.
-void SaveAsync(Store& store, const QString& text, std::stop_token token)
+std::error_code SaveAsync(Store& store, const QString& text, std::stop_token token)
 {
     if (!store.WriteGate.Acquire(token))
-        return;
+        return std::make_error_code(std::errc::operation_canceled);
     const GateHold hold{store.WriteGate};
-    WriteNote(store, text, token);
+    return WriteNote(store, text, token);
 }
 
-// Waits out DebounceDelay; false when the save was cancelled meanwhile.
-bool WaitOutDelay(std::stop_token token)
+SaveWorker& Worker(Store& store)
 {
-    std::mutex mutex;
-    std::condition_variable_any never;
-    std::unique_lock lock(mutex);
-    never.wait_for(lock, token, SaveNoteService::DebounceDelay, [] { return false; });
-    return !token.stop_requested();
+    std::call_once(store.WorkerStarted, [&store] {
+        store.Worker = std::make_unique<SaveWorker>(
+            [&store](const QString& text, std::stop_token token) {
+                return SaveAsync(store, text, token);
+            },
+            SaveNoteService::RetryDelay);
+    });
+    return *store.Worker;
 }
 
 } // namespace
@@ -164,39 +199,52 @@ QString SaveNoteService::Load()
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {};
-    store.KeepAside = false;
-    return NoteCodec::Decode(bytes);
+    NoteCodec::Decoded decoded = NoteCodec::DecodeChecked(bytes);
+    store.KeepAside = !decoded.Exact;
+    return std::move(decoded.Text);
+}
+
+std::error_code SaveNoteService::EnsureDirectory()
+{
+    return PrivateFolder::Ensure(TheStore().Folder);
 }
 
 void SaveNoteService::SaveDebounced(const QString& text)
 {
-    Store& store = TheStore();
-    std::stop_source started = store.Tasks.Start([&store, text](std::stop_token token) {
-        if (WaitOutDelay(token))
-            SaveAsync(store, text, token);
-    });
-    std::stop_source previous{std::nostopstate};
-    {
-        std::lock_guard lock(store.PendingLock);
-        previous = std::exchange(store.PendingSave, std::move(started));
-    }
-    previous.request_stop();
+    Worker(TheStore()).Schedule(text, SaveWorker::Clock::now() + DebounceDelay);
 }
 
-void SaveNoteService::SaveImmediate(const QString& text)
+void SaveNoteService::SaveDebounced(QObject* owner, std::function<QString()> text)
 {
     Store& store = TheStore();
+    store.TextSource = std::move(text);
+    if (!store.DebounceTimer || store.DebounceTimer->parent() != owner) {
+        delete store.DebounceTimer;
+        store.DebounceTimer = new QTimer(owner);
+        store.DebounceTimer->setSingleShot(true);
+        store.DebounceTimer->setInterval(DebounceDelay);
+        QObject::connect(store.DebounceTimer, &QTimer::timeout, store.DebounceTimer, [&store] {
+            Worker(store).Schedule(store.TextSource(), SaveWorker::Clock::now());
+        });
+    }
+    // An earlier save still waiting for the gate or writing is cancelled at once, as a new text
+    // makes it stale.
+    Worker(store).Cancel();
+    store.DebounceTimer->start();
+}
+
+std::error_code SaveNoteService::SaveImmediate(const QString& text)
+{
+    Store& store = TheStore();
+    if (store.DebounceTimer && store.DebounceTimer->thread() == QThread::currentThread())
+        store.DebounceTimer->stop();
     // A background save past its delay would otherwise write or rename the same temporary file
     // alongside this one: it is cancelled, and one already renaming is waited for at the gate.
-    std::stop_source pending{std::nostopstate};
-    {
-        std::lock_guard lock(store.PendingLock);
-        pending = store.PendingSave;
-    }
-    pending.request_stop();
+    if (store.Worker)
+        store.Worker->Cancel();
     store.WriteGate.Acquire({});
     const GateHold hold{store.WriteGate};
-    WriteNote(store, text, {});
+    return WriteNote(store, text, {});
 }
 
 } // namespace Vellumory::Core::Storage

@@ -2,11 +2,14 @@
 
 // The store of the application's one note, a single plain-text file under the user's data
 // folder. It loads the note once at launch, saves it in the background half a second after the
-// last change of a burst and at once on quit, and always replaces the file atomically. It
-// reports nothing: every failure ends in a fallback.
+// last change of a burst and at once on quit, and always replaces the file atomically. A failed
+// background save is tried again by itself; the save at quit tells its caller how it went.
 
+#include <QObject>
 #include <QString>
 #include <chrono>
+#include <functional>
+#include <system_error>
 
 namespace Vellumory::Core::Storage {
 
@@ -18,6 +21,8 @@ public:
 
     // The quiet period of SaveDebounced.
     static constexpr std::chrono::milliseconds DebounceDelay{500};
+    // The pause before a failed background save is tried again with the same text.
+    static constexpr std::chrono::seconds RetryDelay{3};
 
     // $XDG_DATA_HOME/Vellumory/note.md ($XDG_DATA_HOME defaults to ~/.local/share), looked up
     // once and fixed for the life of the process.
@@ -27,18 +32,29 @@ public:
     static bool NoteFileExists();
 
     // The note; the welcome text when there is no note file; an empty text when it cannot be
-    // read. Something at FilePath that was not read (an unreadable file, a folder) is moved
-    // aside, to note.md.unreadable (or note.md.unreadable-2, -3, ... when that name is taken), by
-    // the first save that follows, never replaced.
+    // read. Something at FilePath that was not read as it stands (an unreadable file, a folder,
+    // bytes that are not valid in their encoding) is moved aside, to note.md.unreadable (or
+    // note.md.unreadable-2, -3, ... when that name is taken), by the first save that follows,
+    // never replaced.
     static QString Load();
+
+    // Creates the note's folder, and its missing parents, for the user alone (mode 0700) when
+    // it is missing. Every save does this first.
+    static std::error_code EnsureDirectory();
 
     // Saves text in the background once DebounceDelay has passed without another save, and
     // cancels the save scheduled before. Returns at once.
     static void SaveDebounced(const QString& text);
 
+    // The same debounce, for a caller whose text is costly to copy: text is asked once, on the
+    // event loop of owner's thread, when the quiet period ends, and that text is saved then. A
+    // save still waiting goes away with owner, whose text it would ask.
+    static void SaveDebounced(QObject* owner, std::function<QString()> text);
+
     // Saves text before returning. A background save still pending or writing is cancelled or
-    // waited for first, so the note file ends up holding exactly this text.
-    static void SaveImmediate(const QString& text);
+    // waited for first, so the note file ends up holding exactly this text. Returns why the
+    // save failed, or none.
+    static std::error_code SaveImmediate(const QString& text);
 };
 
 } // namespace Vellumory::Core::Storage

@@ -8,14 +8,17 @@ namespace Vellumory::Desktop::UI {
 
 void Alert::Run() const
 {
-    Platform::PostToMainThread([alert = *this] {
-        QMessageBox box;
-        box.setText(alert.MessageText);
-        box.setInformativeText(alert.InformativeText);
-        box.setIcon(alert.AlertStyle);
-        box.addButton(alert.ButtonTitle, QMessageBox::AcceptRole);
-        box.exec();
-    });
+    Platform::PostToMainThread([alert = *this] { alert.RunModal(); });
+}
+
+void Alert::RunModal() const
+{
+    QMessageBox box;
+    box.setText(MessageText);
+    box.setInformativeText(InformativeText);
+    box.setIcon(AlertStyle);
+    box.addButton(ButtonTitle, QMessageBox::AcceptRole);
+    box.exec();
 }
 
 } // namespace Vellumory::Desktop::UI

@@ -18,6 +18,10 @@ public:
     // Posts the showing to the main thread and returns at once, on any thread. The posted work
     // holds its own copy of the fields, so the caller's object may go away at once.
     void Run() const;
+
+    // Shows the alert and returns once it is dismissed. Main thread only; for the moments when
+    // no later turn of the event loop will come, such as quitting.
+    void RunModal() const;
 };
 
 } // namespace Vellumory::Desktop::UI

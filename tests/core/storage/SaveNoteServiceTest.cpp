@@ -1,30 +1,45 @@
 #include "core/storage/SaveNoteService.h"
 
+#include "core/storage/CheckableText.h"
 #include "core/storage/NoteCodec.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 using Vellumory::Core::Storage::NoteCodec;
 using Vellumory::Core::Storage::SaveNoteService;
+using Vellumory::Testing::CheckableText;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -407,14 +422,15 @@ TEST_F(SaveNoteServiceTest, ARemovedFolderIsCreatedAgainByTheNextSave)
 // Ways a save can be refused; the first two refuse root as well.
 enum class Refusal
 {
-    TemporaryNameIsAFolder,
+    TemporaryNameIsAFolderWithFiles,
     NoteFolderIsAFile,
     ReadOnlyFolder,
 };
 
 void PrintTo(Refusal kind, std::ostream* out)
 {
-    const char* names[] = {"TemporaryNameIsAFolder", "NoteFolderIsAFile", "ReadOnlyFolder"};
+    const char* names[] = {"TemporaryNameIsAFolderWithFiles", "NoteFolderIsAFile",
+                           "ReadOnlyFolder"};
     *out << names[int(kind)];
 }
 
@@ -426,8 +442,8 @@ TEST_P(SaveNoteServiceRefusedTest, ARefusedSaveChangesNothingAndTheNextSaveTries
 {
     SaveNoteService::SaveImmediate(u"before"_s);
     switch (GetParam()) {
-    case Refusal::TemporaryNameIsAFolder:
-        std::filesystem::create_directory(Beside("note.md.tmp"));
+    case Refusal::TemporaryNameIsAFolderWithFiles:
+        WriteFile(Beside("note.md.tmp") / "inside", "kept");
         break;
     case Refusal::NoteFolderIsAFile:
         std::filesystem::remove_all(FolderPath());
@@ -449,8 +465,9 @@ TEST_P(SaveNoteServiceRefusedTest, ARefusedSaveChangesNothingAndTheNextSaveTries
     EXPECT_EQ(ReadNote(), before);
 
     switch (GetParam()) {
-    case Refusal::TemporaryNameIsAFolder:
-        std::filesystem::remove(Beside("note.md.tmp"));
+    case Refusal::TemporaryNameIsAFolderWithFiles:
+        EXPECT_EQ(ReadFile(Beside("note.md.tmp") / "inside"), "kept");
+        std::filesystem::remove_all(Beside("note.md.tmp"));
         break;
     case Refusal::NoteFolderIsAFile:
         std::filesystem::remove(FolderPath());
@@ -464,7 +481,7 @@ TEST_P(SaveNoteServiceRefusedTest, ARefusedSaveChangesNothingAndTheNextSaveTries
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SaveNoteServiceRefusedTest,
-                         ::testing::Values(Refusal::TemporaryNameIsAFolder,
+                         ::testing::Values(Refusal::TemporaryNameIsAFolderWithFiles,
                                            Refusal::NoteFolderIsAFile, Refusal::ReadOnlyFolder),
                          ::testing::PrintToStringParamName());
 
@@ -508,26 +525,9 @@ TEST_F(SaveNoteServiceTest, SaveImmediateWinsOverASaveThatIsWriting)
     EXPECT_TRUE(NoteHolds(u"at quit 15"_s));
 }
 
-// A text that tells whether it was read whole: "<id>:<length>:" then length copies of one
-// letter, then "#".
-QString CheckableText(int id, int length)
-{
-    return u"%1:%2:"_s.arg(id).arg(length) + QString(length, QChar(u'a' + id % 26)) + u'#';
-}
-
 bool IsWhole(const QByteArray& bytes)
 {
-    if (!bytes.startsWith("\xEF\xBB\xBF"))
-        return false;
-    const QString text = NoteCodec::Decode(bytes);
-    const QStringList parts = text.split(u':');
-    if (parts.size() != 3)
-        return false;
-    bool idOk = false;
-    bool lengthOk = false;
-    const int id = parts[0].toInt(&idOk);
-    const int length = parts[1].toInt(&lengthOk);
-    return idOk && lengthOk && text == CheckableText(id, length);
+    return Vellumory::Testing::WholeTextId(bytes).has_value();
 }
 
 TEST_F(SaveNoteServiceTest, AReaderOnlyEverSeesAWholeNote)
@@ -591,6 +591,364 @@ TEST_F(SaveNoteServiceDeathTest, ASaveThatIsWritingEndsQuietlyWithTheProcess)
         ::testing::ExitedWithCode(0), "");
     const std::optional<QByteArray> note = ReadNote();
     EXPECT_TRUE(!note || note == Saved(large));
+}
+
+mode_t Mode(const std::filesystem::path& path)
+{
+    struct stat status = {};
+    ::lstat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+TEST_F(SaveNoteServiceTest, TheNoteAndItsFolderAreTheUsersAlone)
+{
+    const mode_t previous = ::umask(022);
+    SaveNoteService::SaveImmediate(u"private"_s);
+    EXPECT_EQ(Mode(FolderPath()), 0700u);
+    EXPECT_EQ(Mode(NotePath()), 0600u);
+
+    SaveNoteService::SaveDebounced(LargeText(u'p'));
+    ASSERT_TRUE(BackgroundSaveIsWriting());
+    const mode_t temporary = Mode(Beside("note.md.tmp"));
+    EXPECT_TRUE(temporary == 0600u || temporary == 0u) << std::oct << temporary;
+    ::umask(previous);
+}
+
+// What may stand at the temporary file's name when a save begins; none of it is the store's.
+enum class AtTemporaryName
+{
+    Pipe,
+    EmptyFolder,
+    LinkToAnotherFile,
+    LeftoverFile,
+};
+
+void PrintTo(AtTemporaryName kind, std::ostream* out)
+{
+    const char* names[] = {"Pipe", "EmptyFolder", "LinkToAnotherFile", "LeftoverFile"};
+    *out << names[int(kind)];
+}
+
+class SaveNoteServiceTemporaryNameTest : public SaveNoteServiceTest,
+                                         public ::testing::WithParamInterface<AtTemporaryName>
+{
+protected:
+    static std::filesystem::path Other() { return FolderPath().parent_path() / "other.txt"; }
+
+    void TearDown() override
+    {
+        std::filesystem::remove(Other());
+        SaveNoteServiceTest::TearDown();
+    }
+
+    static void Place()
+    {
+        const std::filesystem::path temporary = Beside("note.md.tmp");
+        switch (GetParam()) {
+        case AtTemporaryName::Pipe:
+            ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+            break;
+        case AtTemporaryName::EmptyFolder:
+            std::filesystem::create_directory(temporary);
+            break;
+        case AtTemporaryName::LinkToAnotherFile:
+            std::filesystem::create_symlink(Other(), temporary);
+            break;
+        case AtTemporaryName::LeftoverFile:
+            WriteFile(temporary, "half a save");
+            break;
+        }
+    }
+};
+
+TEST_P(SaveNoteServiceTemporaryNameTest, EverySaveMakesAFreshFileAndTouchesNothingElse)
+{
+    SaveNoteService::SaveImmediate(u"before"_s);
+    WriteFile(Other(), "another file of the user's");
+    Place();
+    auto saved =
+        std::async(std::launch::async, [] { return SaveNoteService::SaveImmediate(u"quit"_s); });
+    if (saved.wait_for(10s) != std::future_status::ready) {
+        ADD_FAILURE() << "the save waits for a reader of the pipe";
+        const int reader = ::open(Beside("note.md.tmp").c_str(), O_RDONLY | O_NONBLOCK);
+        saved.wait();
+        ::close(reader);
+    }
+    EXPECT_FALSE(saved.get());
+    EXPECT_TRUE(NoteHolds(u"quit"_s));
+    EXPECT_EQ(ReadFile(Other()), "another file of the user's");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Beside("note.md.tmp"))));
+
+    Place();
+    SaveNoteService::SaveDebounced(u"typed"_s);
+    EXPECT_TRUE(Eventually([] { return NoteHolds(u"typed"_s); }));
+    EXPECT_EQ(ReadFile(Other()), "another file of the user's");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveNoteServiceTemporaryNameTest,
+                         ::testing::Values(AtTemporaryName::Pipe, AtTemporaryName::EmptyFolder,
+                                           AtTemporaryName::LinkToAnotherFile,
+                                           AtTemporaryName::LeftoverFile),
+                         ::testing::PrintToStringParamName());
+
+TEST_F(SaveNoteServiceTest, ANoteThatIsALinkStaysOneAndItsTargetIsReplaced)
+{
+    const std::filesystem::path elsewhere = FolderPath().parent_path() / "elsewhere";
+    const std::filesystem::path target = elsewhere / "real.md";
+    for (const bool relative : {false, true}) {
+        Reset();
+        WriteFile(target, *Saved(u"old"_s));
+        std::filesystem::create_directories(FolderPath());
+        std::filesystem::create_symlink(relative ? "../elsewhere/real.md" : target, NotePath());
+        EXPECT_EQ(SaveNoteService::Load(), u"old"_s);
+
+        SaveNoteService::SaveImmediate(u"new"_s);
+        EXPECT_TRUE(std::filesystem::is_symlink(NotePath()));
+        EXPECT_EQ(ReadFile(target), Saved(u"new"_s));
+
+        SaveNoteService::SaveDebounced(u"newer"_s);
+        EXPECT_TRUE(Eventually([&] { return ReadFile(target) == Saved(u"newer"_s); }));
+        EXPECT_TRUE(std::filesystem::is_symlink(NotePath()));
+        EXPECT_EQ(std::filesystem::directory_iterator(elsewhere)->path(), target)
+            << "no temporary file stays beside the target";
+        EXPECT_FALSE(std::filesystem::exists(Beside("note.md.tmp")));
+        std::filesystem::remove_all(elsewhere);
+    }
+}
+
+TEST_F(SaveNoteServiceTest, BytesThatAreNotTextAreKeptAsideBeforeTheFirstSave)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        QString Text;
+        bool KeptAside;
+    } cases[] = {
+        {"Latin-1", QByteArray("caf\xE9"), u"caf\uFFFD"_s, true},
+        {"unpaired UTF-16 surrogate", QByteArray("\xFF\xFE\x00\xD8\x61\x00", 6), u"\uFFFDa"_s,
+         true},
+        {"UTF-32 beyond U+10FFFF", QByteArray("\xFF\xFE\x00\x00\x00\x00\x11\x00", 8), u"\uFFFD"_s,
+         true},
+        {"valid UTF-8", QByteArray("caf\xC3\xA9"), u"caf\u00E9"_s, false},
+        {"valid UTF-16", QByteArray("\xFF\xFE\x61\x00", 4), u"a"_s, false},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        WriteFile(NotePath(), c.Bytes);
+        EXPECT_EQ(SaveNoteService::Load(), c.Text) << c.Name;
+        SaveNoteService::SaveImmediate(c.Text + u"!"_s);
+        EXPECT_TRUE(NoteHolds(c.Text + u"!"_s)) << c.Name;
+        if (c.KeptAside) {
+            EXPECT_EQ(ReadFile(Beside("note.md.unreadable")), c.Bytes) << c.Name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(Beside("note.md.unreadable"))) << c.Name;
+        }
+    }
+}
+
+TEST_F(SaveNoteServiceTest, AFailedBackgroundSaveIsTriedAgainByItself)
+{
+    std::filesystem::remove_all(FolderPath());
+    WriteFile(FolderPath(), "not a folder");
+    SaveNoteService::SaveDebounced(u"typed while saving failed"_s);
+    std::this_thread::sleep_for(SaveNoteService::DebounceDelay * 2);
+    std::filesystem::remove(FolderPath());
+    EXPECT_TRUE(Eventually([] { return NoteHolds(u"typed while saving failed"_s); }));
+}
+
+TEST_F(SaveNoteServiceTest, AFullDiskKeepsTheNoteAndTheSaveGoesThroughOnceThereIsRoom)
+{
+    std::filesystem::create_directories(FolderPath());
+    if (::mount("tmpfs", FolderPath().c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+        GTEST_SKIP() << "mounting a file system is not allowed here";
+    const auto unmount = qScopeGuard([] { ::umount2(FolderPath().c_str(), MNT_DETACH); });
+    SaveNoteService::SaveImmediate(u"before"_s);
+    const int filler = ::open(Beside("filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(filler, 0);
+    const QByteArray block(4096, 'f');
+    while (::write(filler, block.constData(), size_t(block.size())) > 0) {
+    }
+    ::close(filler);
+
+    const QString text = CheckableText(1, 64 * 1024);
+    EXPECT_EQ(SaveNoteService::SaveImmediate(text), std::errc::no_space_on_device);
+    EXPECT_TRUE(NoteHolds(u"before"_s));
+    EXPECT_FALSE(std::filesystem::exists(Beside("note.md.tmp")));
+
+    SaveNoteService::SaveDebounced(text);
+    std::this_thread::sleep_for(SaveNoteService::DebounceDelay * 2);
+    EXPECT_TRUE(NoteHolds(u"before"_s));
+    EXPECT_FALSE(std::filesystem::exists(Beside("note.md.tmp")));
+
+    std::filesystem::remove(Beside("filler"));
+    EXPECT_TRUE(Eventually([&] { return NoteHolds(text); }));
+}
+
+TEST_F(SaveNoteServiceTest, ATextSourceIsAskedOnceWhenTheQuietPeriodEnds)
+{
+    SaveNoteService::SaveImmediate(u"old"_s);
+    QObject owner;
+    QString document;
+    int asked = 0;
+    const auto source = [&] {
+        ++asked;
+        return document;
+    };
+    // On a loaded machine a pause can outgrow the quiet period, and then a save in the middle
+    // of the burst is right; the count below holds while every pause stayed short.
+    bool pausesStayedShort = true;
+    QElapsedTimer sinceLastCall;
+    for (int change = 0; change < 10; ++change) {
+        if (sinceLastCall.isValid() && sinceLastCall.elapsed() > 400)
+            pausesStayedShort = false;
+        document = u"change %1"_s.arg(change);
+        SaveNoteService::SaveDebounced(&owner, source);
+        sinceLastCall.start();
+        QTest::qWait(50);
+    }
+    // Changed after the last call: the text the source gives when the quiet period ends counts.
+    document = u"the text as the pause ends"_s;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked > 0; }, 30'000));
+    EXPECT_GE(sinceLastCall.elapsed(), SaveNoteService::DebounceDelay.count() - 20);
+    EXPECT_TRUE(Eventually([&] { return NoteHolds(document); }));
+    QTest::qWait(2 * SaveNoteService::DebounceDelay.count());
+    if (pausesStayedShort) {
+        EXPECT_EQ(asked, 1);
+    }
+
+    // A save still waiting goes away with the source's owner.
+    auto gone = std::make_unique<QObject>();
+    SaveNoteService::SaveDebounced(gone.get(), [] { return u"never saved"_s; });
+    gone.reset();
+    QTest::qWait(2 * SaveNoteService::DebounceDelay.count());
+    EXPECT_TRUE(NoteHolds(document));
+}
+
+TEST_F(SaveNoteServiceTest, DebouncedSavesShareOneThread)
+{
+    const auto threads = [] {
+        const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+        return std::distance(begin(tasks), end(tasks));
+    };
+    SaveNoteService::SaveDebounced(u"first"_s);
+    const auto before = threads();
+    for (int edit = 0; edit < 50; ++edit)
+        SaveNoteService::SaveDebounced(u"edit %1"_s.arg(edit));
+    EXPECT_LT(threads(), before + 5);
+    EXPECT_TRUE(Eventually([] { return NoteHolds(u"edit 49"_s); }));
+}
+
+// A driver's child process saves texts of growing ids in a loop and reports each id once its
+// save has returned; it is killed at a random moment while saving, and the note must then hold
+// one whole text no older than the last one reported.
+class SavingDriver
+{
+public:
+    SavingDriver()
+    {
+        int input[2];
+        int output[2];
+        EXPECT_EQ(::pipe2(input, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        char* const arguments[] = {const_cast<char*>(NOTE_SAVE_DRIVER), nullptr};
+        EXPECT_EQ(::posix_spawn(&pid_, NOTE_SAVE_DRIVER, &actions, nullptr, arguments, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        ::close(output[1]);
+        commands_ = ::fdopen(input[1], "w");
+        reports_ = ::fdopen(output[0], "r");
+    }
+
+    ~SavingDriver()
+    {
+        std::fclose(commands_);
+        ::waitpid(pid_, nullptr, 0);
+        std::fclose(reports_);
+    }
+
+    // Starts a child that saves the ids after firstId; returns its process id once it has saved,
+    // or 0 when it ended first.
+    pid_t Start(int firstId)
+    {
+        std::fprintf(commands_, "%d\n", firstId);
+        std::fflush(commands_);
+        pid_t child = 0;
+        bool saved = false;
+        while (!(child && saved)) {
+            const std::optional<QByteArray> line = Read();
+            if (!line || *line == "ended")
+                return 0;
+            if (line->startsWith("child "))
+                child = line->mid(6).toInt();
+            else
+                saved = Note(*line);
+        }
+        return child;
+    }
+
+    // Reads the reports of the child that was just killed, until the driver says it has ended.
+    void WaitForEnd()
+    {
+        for (std::optional<QByteArray> line = Read(); line && *line != "ended"; line = Read())
+            Note(*line);
+    }
+
+    int LastReported() const { return lastReported_; }
+
+private:
+    std::optional<QByteArray> Read()
+    {
+        char line[64];
+        if (!std::fgets(line, sizeof line, reports_))
+            return std::nullopt;
+        return QByteArray(line).trimmed();
+    }
+
+    bool Note(const QByteArray& line)
+    {
+        bool ok = false;
+        const int id = line.toInt(&ok);
+        if (ok)
+            lastReported_ = std::max(lastReported_, id);
+        return ok;
+    }
+
+    pid_t pid_ = 0;
+    std::FILE* commands_ = nullptr;
+    std::FILE* reports_ = nullptr;
+    int lastReported_ = 0;
+};
+
+TEST_F(SaveNoteServiceTest, KillingASavingProcessNeverTearsOrRollsBackTheNote)
+{
+    constexpr int Kills = 200;
+    std::mt19937 random(18);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 20'000);
+    int torn = 0;
+    int rolledBack = 0;
+    SavingDriver driver;
+    for (int kill = 0; kill < Kills; ++kill) {
+        const pid_t child = driver.Start(kill * 1'000'000);
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ::kill(child, SIGKILL);
+        driver.WaitForEnd();
+
+        const std::optional<QByteArray> note = ReadNote();
+        const std::optional<int> id = note ? Vellumory::Testing::WholeTextId(*note) : 0;
+        if (!id)
+            ++torn;
+        else if (*id < driver.LastReported())
+            ++rolledBack;
+    }
+    EXPECT_GT(driver.LastReported(), 0);
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(rolledBack, 0);
 }
 
 } // namespace

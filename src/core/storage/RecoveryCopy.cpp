@@ -1,0 +1,55 @@
+#include "core/storage/RecoveryCopy.h"
+
+#include "core/storage/NoteCodec.h"
+#include "core/storage/PrivateFolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+#include <unistd.h>
+
+namespace Vellumory::Core::Storage {
+
+namespace {
+
+// $XDG_STATE_HOME/Vellumory, or ~/.local/state/Vellumory when it is unset, empty or relative.
+QString StateFolder()
+{
+    const QString configured = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString home = QDir::isAbsolutePath(configured)
+                             ? configured
+                             : QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(home + QStringLiteral("/Vellumory"));
+}
+
+// A new file in folder with an unguessable name (QTemporaryFile creates it exclusively, mode
+// 0600), flushed to disk.
+QString WriteInto(const QString& folder, const QByteArray& bytes)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QTemporaryFile file(folder + QStringLiteral("/note-recovered-%1-XXXXXX.md").arg(stamp));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    if (file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0)
+        return file.fileName();
+    file.remove();
+    return {};
+}
+
+} // namespace
+
+QString RecoveryCopy::Write(const QString& text)
+{
+    const QByteArray bytes = NoteCodec::Encode(text);
+    const QString state = StateFolder();
+    if (!PrivateFolder::Ensure(QFile::encodeName(state))) {
+        const QString written = WriteInto(state, bytes);
+        if (!written.isEmpty())
+            return written;
+    }
+    return WriteInto(QDir::tempPath(), bytes);
+}
+
+} // namespace Vellumory::Core::Storage

@@ -1,0 +1,93 @@
+"""Saving the note when the disk or the note folder gets in the way."""
+
+import os
+import shutil
+import stat
+import time
+import unittest
+
+from harness import BOM, VellumoryTestCase, wait_until
+
+
+class Saving(VellumoryTestCase):
+    @property
+    def note_folder(self):
+        return os.path.dirname(self.note_path)
+
+    def replace_note(self, text):
+        self.desktop.key("ctrl+a")
+        self.desktop.type(text)
+
+    def test_whatever_sits_at_the_temporary_name_the_note_is_saved_and_quit_is_prompt(self):
+        other = os.path.join(self.desktop.root, "other.txt")
+        temporary = self.note_path + ".tmp"
+        cases = {
+            "a pipe": lambda: os.mkfifo(temporary),
+            "a folder": lambda: os.mkdir(temporary),
+            "a link to another file": lambda: os.symlink(other, temporary),
+        }
+        for name, place in cases.items():
+            with self.subTest(name):
+                with open(other, "w", encoding="utf-8") as f:
+                    f.write("another file of the user's")
+                self.write_note("before")
+                place()
+                app = self.launch()
+                self.replace_note(f"typed over {name}")
+                self.assertTrue(wait_until(lambda: self.note_text() == f"typed over {name}",
+                                           timeout=20), self.note_bytes())
+                place()
+                self.desktop.type(" and quit")
+                quit_pressed = time.monotonic()
+                self.desktop.key("ctrl+q")
+                self.assertEqual(app.wait_exit(timeout=15), 0)
+                self.assertLess(time.monotonic() - quit_pressed, 10)
+                self.assertEqual(self.note_text(), f"typed over {name} and quit")
+                with open(other, encoding="utf-8") as f:
+                    self.assertEqual(f.read(), "another file of the user's")
+                self.assertFalse(os.path.lexists(temporary))
+
+    def test_the_note_is_for_its_user_alone(self):
+        self.launch()
+        self.replace_note("private")
+        self.assertTrue(wait_until(lambda: self.note_text() == "private", timeout=20))
+        for path, mode in ((self.note_folder, 0o700), (self.note_path, 0o600),
+                           (os.path.join(self.note_folder, "instance.lock"), 0o600)):
+            self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), mode, path)
+
+    def test_a_save_that_fails_at_quit_is_reported_and_the_text_kept(self):
+        errors = os.path.join(self.desktop.root, "stderr.txt")
+        with open(errors, "wb") as stderr:
+            app = self.launch(stderr=stderr)
+        self.replace_note("precious words")
+        self.assertTrue(wait_until(lambda: self.note_text() == "precious words", timeout=20))
+        self.desktop.type(" and more")
+        # The note folder turns into a file: no save can go through.
+        shutil.move(self.note_folder, self.note_folder + ".moved")
+        with open(self.note_folder, "w", encoding="utf-8") as f:
+            f.write("in the way")
+        self.desktop.key("ctrl+q")
+
+        alert = wait_until(lambda: [w for w in self.desktop.xdotool(
+            "search", "--onlyvisible", "--pid", str(app.process.pid)).split()
+            if w != app.window], timeout=30)
+        self.assertTrue(alert, "no alert came up")
+        self.desktop.screenshot(os.path.join(self.desktop.root, "alert.png"))
+        self.desktop.key("Return")
+        self.assertEqual(app.wait_exit(timeout=30), 1)
+
+        with open(errors, encoding="utf-8") as f:
+            report = f.read()
+        self.assertIn("the note could not be saved", report)
+        folder = os.path.join(self.desktop.state_home, "Vellumory")
+        copies = os.listdir(folder)
+        self.assertEqual(len(copies), 1, copies)
+        copy = os.path.join(folder, copies[0])
+        self.assertIn(copy, report)
+        self.assertEqual(stat.S_IMODE(os.stat(copy).st_mode), 0o600)
+        with open(copy, "rb") as f:
+            self.assertEqual(f.read(), BOM + "precious words and more".encode())
+
+
+if __name__ == "__main__":
+    unittest.main()
