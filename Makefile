@@ -2,7 +2,7 @@
 # Both first install the Debian packages they need.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run build test bench
+.PHONY: deps run build test tsan bench
 
 deps:
 	@bash scripts/install-deps.sh
@@ -14,7 +14,13 @@ build: deps
 run: build
 	./build/vellumory
 
-test: deps
+# The threaded code (the note store) also runs under ThreadSanitizer, before the main suite.
+tsan: deps
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELLUMORY_TSAN=ON -DVELLUMORY_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target core_tests
+	TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/core_tests --gtest_brief=1
+
+test: tsan
 	cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Debug -DVELLUMORY_SANITIZE=ON -DVELLUMORY_BENCH=OFF
 	cmake --build build-tests -j $(JOBS)
 	cd build-tests && ctest --output-on-failure -j $(JOBS) --timeout 300
