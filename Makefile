@@ -2,7 +2,7 @@
 # Both first install the Debian packages they need.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run build test tsan bench
+.PHONY: deps run build test tsan format bench
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,7 +20,11 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS) --target core_tests
 	TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/core_tests --gtest_brief=1
 
-test: tsan
+# Every C++ source follows .clang-format.
+format: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+test: format tsan
 	cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Debug -DVELLUMORY_SANITIZE=ON -DVELLUMORY_BENCH=OFF
 	cmake --build build-tests -j $(JOBS)
 	cd build-tests && ctest --output-on-failure -j $(JOBS) --timeout 300
