@@ -222,6 +222,8 @@ void SaveNoteService::SaveDebounced(QObject* owner, std::function<QString()> tex
         delete store.DebounceTimer;
         store.DebounceTimer = new QTimer(owner);
         store.DebounceTimer->setSingleShot(true);
+        // A coarse timer may fire up to 5 % early; the quiet period is never cut short.
+        store.DebounceTimer->setTimerType(Qt::PreciseTimer);
         store.DebounceTimer->setInterval(DebounceDelay);
         QObject::connect(store.DebounceTimer, &QTimer::timeout, store.DebounceTimer, [&store] {
             Worker(store).Schedule(store.TextSource(), SaveWorker::Clock::now());
