@@ -10,7 +10,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils x11-xserver-utils x11-xkb-utils imagemagick xterm
     dbus dbus-x11 python3 procps util-linux fonts-dejavu-core
-    fonts-noto-color-emoji
+    fonts-noto-color-emoji openssl
 )
 
 missing=()

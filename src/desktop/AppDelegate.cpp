@@ -8,9 +8,11 @@
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/sys/TitleBarGradientService.h"
+#include "desktop/sys/UpdateService.h"
 #include "desktop/ui/AppearancePanelController.h"
 #include "desktop/ui/BlockCaretTextView.h"
 #include "desktop/ui/FindBar.h"
+#include "desktop/ui/NewVersionBannerView.h"
 #include "desktop/ui/PreferencesWindowController.h"
 #include "desktop/ui/TitleBarGradientPanelController.h"
 #include "desktop/ui/TitleBarGradientView.h"
@@ -34,10 +36,12 @@ using Core::Storage::SaveNoteService;
 using Platform::Autoresizer;
 using Sys::Settings;
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate() : Updater(std::make_unique<Sys::UpdateService>()) {}
 
 AppDelegate::~AppDelegate()
 {
+    // Cancels the update checks first, so none posts work for a window that is going away.
+    Updater.reset();
     // The panels work on the window and its views: they go first.
     AppearancePanel.reset();
     GradientPanel.reset();
@@ -49,7 +53,7 @@ void AppDelegate::DidFinishLaunching()
 {
     GlobalHotkeyService::SetPreviousApp(Platform::Workspace::Instance().FrontmostApplication());
     Platform::Application::Instance().Activate();
-    SetupMenu({});
+    SetupMenu([this] { Updater->CheckNow(); });
     CreateWindow();
     CreateEditor();
 
@@ -73,6 +77,9 @@ void AppDelegate::DidFinishLaunching()
 
     // The gradient strip lies above the editor.
     GradientView->raise();
+
+    SetupNewVersionBanner();
+    Updater->Start();
 
     Window->show();
     Window->raise();
@@ -272,6 +279,22 @@ AppDelegate::BannerCallbacks AppDelegate::PlaceNewVersionBanner(QWidget* banner)
             layout_->SetFrame(ScrollView, ContentAreaFrame());
         },
     };
+}
+
+void AppDelegate::SetupNewVersionBanner()
+{
+    Updater->NewVersionAvailable.Add([this, window = QPointer<QWidget>(Window)] {
+        Platform::PostToMainThread([this, window] {
+            // The window goes only with the delegate; without it there is nothing to show.
+            if (!window)
+                return;
+            auto* banner = new UI::NewVersionBannerView(
+                QRectF(0, 0, ContentAreaFrame().width(), ShellLayout::kBannerHeight));
+            BannerCallbacks callbacks = PlaceNewVersionBanner(banner);
+            banner->HeightChanged = std::move(callbacks.HeightChanged);
+            banner->Dismissed = std::move(callbacks.Dismissed);
+        });
+    });
 }
 
 } // namespace Vellumory::Desktop

@@ -27,6 +27,7 @@ namespace Vellumory::Desktop {
 namespace Sys {
 struct Theme;
 struct TitleBarGradientPreset;
+class UpdateService;
 } // namespace Sys
 
 namespace UI {
@@ -74,6 +75,9 @@ public:
     // Puts a new-version banner along the bottom of the content area, the scroll view above
     // it, and answers the callbacks that keep the two laid out.
     BannerCallbacks PlaceNewVersionBanner(QWidget* banner);
+    // Shows a banner for every newer version the update check finds: the check's handler only
+    // posts the placement to the main thread.
+    void SetupNewVersionBanner();
 
     // Builds the menu bar, which the window takes once it exists, and fills the look menus and
     // their item arrays. "Check for Updates…" runs checkForUpdates.
@@ -114,6 +118,8 @@ public:
     std::unique_ptr<UI::TitleBarGradientPanelController> GradientPanel;
     // The "Preferences" window, made on first use and kept.
     std::unique_ptr<UI::PreferencesWindowController> PreferencesController;
+    // Made by the constructor; checks nothing until launch starts it.
+    std::unique_ptr<Sys::UpdateService> Updater;
 
 private:
     // A window hidden by the global shortcut comes back on reopen and on activation.

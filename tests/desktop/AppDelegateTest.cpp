@@ -2,7 +2,9 @@
 
 #include "core/storage/SaveNoteService.h"
 #include "desktop/sys/Settings.h"
+#include "desktop/sys/UpdateService.h"
 #include "desktop/ui/BlockCaretTextView.h"
+#include "desktop/ui/NewVersionBannerView.h"
 #include "platform/Defaults.h"
 #include "platform/TitledWindow.h"
 
@@ -10,9 +12,11 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
+#include <thread>
 
 using Vellumory::Core::Storage::SaveNoteService;
 using Vellumory::Desktop::AppDelegate;
@@ -136,4 +140,28 @@ TEST_F(AppDelegateTest, DefaultThemeFollowsTheDesktopPalette)
     EXPECT_EQ(delegate.Window->BackgroundColor(), nord);
     QApplication::setPalette(light);
     QCoreApplication::processEvents();
+}
+
+TEST_F(AppDelegateTest, EveryNewVersionEventPlacesABannerFromTheMainThread)
+{
+    using Vellumory::Desktop::UI::NewVersionBannerView;
+    const std::function<void()> raise = delegate.Updater->NewVersionAvailable.Value();
+    std::thread([&] {
+        raise();
+        raise();
+    }).join();
+    const auto banners = [&] {
+        return delegate.Window->ContentView()->findChildren<NewVersionBannerView*>();
+    };
+    QTRY_COMPARE(banners().size(), 2);
+    const QRectF area = delegate.ContentAreaFrame();
+    EXPECT_EQ(ScrollFrame(), QRectF(0, 38, area.width(), area.height() - 38));
+    EXPECT_EQ(banners().back()->geometry(), banners().front()->geometry());
+
+    // "Remind me later" on the top banner stores the postponement and takes that banner away.
+    QTest::mouseClick(banners().back()->Buttons[2], Qt::LeftButton);
+    EXPECT_TRUE(Vellumory::Desktop::Sys::Settings::NextTimeToCheckUpdates());
+    EXPECT_EQ(ScrollFrame(), area);
+    QTRY_COMPARE(banners().size(), 1);
+    EXPECT_TRUE(banners().front()->isVisible());
 }

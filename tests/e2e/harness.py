@@ -15,6 +15,11 @@ import unittest
 
 BOM = b"\xef\xbb\xbf"
 PROGRAM = os.environ.get("VELLUMORY_BIN", "build/vellumory")
+# The menu bar's titles, left to right, after the window's three buttons.
+MENU_TITLES = ["Vellumory", "Edit", "Themes", "Window", "Help"]
+# Where the program's update check goes unless a test serves it: a closed port on the loopback
+# interface, so that no test ever asks the product website.
+NO_UPDATE_SERVER = "https://127.0.0.1:1"
 
 
 def wait_until(predicate, timeout=15.0, interval=0.05):
@@ -59,6 +64,7 @@ class Desktop:
             "QT_QPA_PLATFORM": "xcb",
             "LANG": "C.UTF-8",
             "ASAN_OPTIONS": "detect_leaks=0",
+            "VELLUMORY_TEST_UPDATE_SERVER": NO_UPDATE_SERVER,
         }
         bus = subprocess.run(
             ["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
@@ -248,6 +254,48 @@ class VellumoryTestCase(unittest.TestCase):
         app = Vellumory(self.desktop, **options)
         self.apps.append(app)
         return app
+
+    def title_bar_items(self, app):
+        """The horizontal centres of the things drawn in the title bar, left to right: the
+        three window buttons, the menu titles, then the window's title."""
+        x, y, width, _ = app.geometry()
+        columns = self.desktop.gray_profile(x, y + 5, width, 14, along="columns")
+        background = max(set(columns), key=columns.count)
+        items, start, last = [], None, None
+        for column, value in enumerate(columns):
+            if abs(value - background) < 6:
+                continue
+            if start is None or column - last > 6:
+                if start is not None:
+                    items.append((start + last) // 2)
+                start = column
+            last = column
+        if start is not None:
+            items.append((start + last) // 2)
+        return [x + item for item in items]
+
+    def popups(self, app):
+        """The program's mapped windows other than the note window, as (x, y, width, height)."""
+        ids = self.desktop.xdotool("search", "--onlyvisible", "--pid",
+                                   str(app.process.pid)).split()
+        found = []
+        for window in ids:
+            if window == app.window:
+                continue
+            out = self.desktop.xdotool("getwindowgeometry", "--shell", window)
+            values = dict(line.split("=") for line in out.splitlines() if "=" in line)
+            found.append(tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
+        return found
+
+    def choose_application_menu_item(self, app, position):
+        """Opens the application menu from the title bar and chooses its item at position (1 for
+        the first), counting items only."""
+        items = self.title_bar_items(app)
+        self.assertGreaterEqual(len(items), 3 + len(MENU_TITLES), items)
+        _, y, _, _ = app.geometry()
+        self.desktop.xdotool("mousemove", str(items[3]), str(y + 12), "click", "1")
+        self.assertTrue(wait_until(lambda: self.popups(app), timeout=10), "no menu opened")
+        self.desktop.key(*["Down"] * position, "Return")
 
     @property
     def note_path(self):

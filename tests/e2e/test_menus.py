@@ -5,46 +5,12 @@ import subprocess
 import time
 import unittest
 
-from harness import VellumoryTestCase, wait_until
+from harness import MENU_TITLES, VellumoryTestCase, wait_until
 
 ZENBURN = (0x3F, 0x3F, 0x3F)
-# The menu bar's titles, left to right, after the window's three buttons.
-MENU_TITLES = ["Vellumory", "Edit", "Themes", "Window", "Help"]
 
 
 class Menus(VellumoryTestCase):
-    def title_bar_items(self, app):
-        """The horizontal centres of the things drawn in the title bar, left to right: the
-        three window buttons, the menu titles, then the window's title."""
-        x, y, width, _ = app.geometry()
-        columns = self.desktop.gray_profile(x, y + 5, width, 14, along="columns")
-        background = max(set(columns), key=columns.count)
-        items, start, last = [], None, None
-        for column, value in enumerate(columns):
-            if abs(value - background) < 6:
-                continue
-            if start is None or column - last > 6:
-                if start is not None:
-                    items.append((start + last) // 2)
-                start = column
-            last = column
-        if start is not None:
-            items.append((start + last) // 2)
-        return [x + item for item in items]
-
-    def popups(self, app):
-        """The program's mapped windows other than the note window, as (x, y, width, height)."""
-        ids = self.desktop.xdotool("search", "--onlyvisible", "--pid",
-                                   str(app.process.pid)).split()
-        found = []
-        for window in ids:
-            if window == app.window:
-                continue
-            out = self.desktop.xdotool("getwindowgeometry", "--shell", window)
-            values = dict(line.split("=") for line in out.splitlines() if "=" in line)
-            found.append(tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
-        return found
-
     def open_themes_menu(self, app):
         """Clicks "Themes" in the title bar and answers the open menu's frame."""
         items = self.title_bar_items(app)
@@ -116,12 +82,8 @@ class Menus(VellumoryTestCase):
                 "search", "--onlyvisible", "--name", "^other$"), timeout=15)
             self.assertTrue(terminal, "the terminal did not appear")
             app = self.launch()
-            items = self.title_bar_items(app)
-            _, y, _, _ = app.geometry()
-            self.desktop.xdotool("mousemove", str(items[3]), str(y + 12), "click", "1")
-            self.assertTrue(wait_until(lambda: self.popups(app), timeout=10))
             # About, Check for Updates, Preferences, Hide Vellumory, Hide Others.
-            self.desktop.key(*["Down"] * 5, "Return")
+            self.choose_application_menu_item(app, 5)
             self.assertTrue(wait_until(lambda: "Iconic" in self.desktop.run(
                 ["xprop", "-id", terminal, "WM_STATE"], check=False), timeout=10))
             self.assertIn(app.window, self.desktop.xdotool("search", "--onlyvisible", "--name",

@@ -1,0 +1,180 @@
+#include "desktop/sys/UpdateService.h"
+
+#include "desktop/ProductWebsite.h"
+#include "desktop/sys/Settings.h"
+#include "desktop/sys/UpdateManifest.h"
+#include "desktop/sys/UpdatePostponement.h"
+#include "desktop/ui/Alert.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <condition_variable>
+#include <memory>
+
+namespace Vellumory::Desktop::Sys {
+
+namespace {
+
+bool IsLoopbackHttps(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme() != QLatin1String("https"))
+        return false;
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+// Whether a finished reply carries a whole HTTP response whose body may be read. An HTTP error
+// status still does: only a failed transfer (no connection, TLS refused, time-out, cancellation,
+// a broken response) does not.
+bool HasResponseBody(const QNetworkReply& reply)
+{
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return false;
+    const QNetworkReply::NetworkError error = reply.error();
+    return error == QNetworkReply::NoError ||
+           (error >= QNetworkReply::ContentAccessDenied && error != QNetworkReply::ProtocolFailure);
+}
+
+} // namespace
+
+UpdateService::Endpoint UpdateService::Endpoint::ProductWebsite()
+{
+    return {QUrl(QString::fromLatin1(Desktop::ProductWebsite)), {}};
+}
+
+UpdateService::Endpoint UpdateService::Endpoint::FromEnvironment()
+{
+    const QUrl url(qEnvironmentVariable("VELLUMORY_TEST_UPDATE_SERVER"));
+    if (!IsLoopbackHttps(url))
+        return ProductWebsite();
+    const QString ca = qEnvironmentVariable("VELLUMORY_TEST_UPDATE_CA");
+    return {url, ca.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(ca)};
+}
+
+void UpdateService::Callback::Add(std::function<void()> handler)
+{
+    std::lock_guard lock(mutex_);
+    handlers_.push_back(std::move(handler));
+}
+
+std::function<void()> UpdateService::Callback::Value() const
+{
+    std::lock_guard lock(mutex_);
+    return [handlers = handlers_] {
+        for (const std::function<void()>& handler : handlers)
+            handler();
+    };
+}
+
+UpdateService::UpdateService(Endpoint endpoint) : endpoint_(std::move(endpoint)) {}
+
+QUrl UpdateService::ManifestUrl() const
+{
+    QUrl url = endpoint_.Website;
+    url.setPath(QString::fromLatin1(ManifestPath));
+    return url;
+}
+
+void UpdateService::Start()
+{
+    if (Settings::NoUpdateReminders())
+        return;
+    if (const std::optional<QString> text = Settings::NextTimeToCheckUpdates()) {
+        const std::optional<QDateTime> next = UpdatePostponement::Parse(*text, QLocale());
+        if (next && *next > QDateTime::currentDateTime())
+            return;
+    }
+    tasks_.Start([this](std::stop_token token) { BackgroundLoop(token); });
+}
+
+void UpdateService::CheckNow()
+{
+    tasks_.Start([this, callback = NewVersionAvailable.Value()](std::stop_token token) {
+        CheckAsync(callback, true, token);
+    });
+}
+
+void UpdateService::BackgroundLoop(std::stop_token token)
+{
+    std::mutex mutex;
+    std::condition_variable_any never;
+    while (!token.stop_requested()) {
+        CheckAsync(NewVersionAvailable.Value(), false, token);
+        std::unique_lock lock(mutex);
+        never.wait_for(lock, token, CheckInterval, [] { return false; });
+    }
+}
+
+void UpdateService::CheckAsync(const std::function<void()>& newVersionAvailable, bool manual,
+                               std::stop_token token) const
+{
+    try {
+        const std::optional<VersionNumber> current = GetCurrentVersion();
+        const std::optional<VersionNumber> remote = FetchVersionInfoAsync(token);
+        if (!remote || !current || token.stop_requested())
+            return;
+        if (*current < *remote) {
+            newVersionAvailable();
+            return;
+        }
+        if (manual) {
+            UI::Alert alert;
+            alert.MessageText = QStringLiteral("Vellumory is up to date");
+            alert.InformativeText = QStringLiteral("You are using the latest version");
+            alert.Run();
+        }
+    } catch (...) {
+        // A failed check ends silently; the next one tries again.
+    }
+}
+
+std::optional<VersionNumber> UpdateService::FetchVersionInfoAsync(std::stop_token token) const
+{
+    // The manager and the reply live on this thread and are served by its own event loop.
+    QNetworkAccessManager manager;
+    QNetworkRequest request(ManifestUrl());
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(int(std::chrono::milliseconds(FetchTimeout).count()));
+    if (!endpoint_.TrustedCertificates.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(endpoint_.TrustedCertificates);
+        request.setSslConfiguration(tls);
+    }
+
+    QEventLoop loop;
+    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QByteArray body;
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
+        body += reply->readAll();
+        if (body.size() > UpdateManifest::MaxSize) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    {
+        // Cancellation (at quit) aborts the transfer from this thread's own loop.
+        const std::stop_callback cancel(token, [&reply] {
+            QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
+        });
+        if (!reply->isFinished())
+            loop.exec();
+    }
+    if (tooLarge || token.stop_requested() || !HasResponseBody(*reply))
+        return std::nullopt;
+    body += reply->readAll();
+    return UpdateManifest::ReadVersion(body);
+}
+
+std::optional<VersionNumber> UpdateService::GetCurrentVersion()
+{
+    return VersionNumber::Parse(QStringLiteral(VELLUMORY_VERSION));
+}
+
+} // namespace Vellumory::Desktop::Sys

@@ -1,0 +1,168 @@
+#include "desktop/ui/NewVersionBannerView.h"
+
+#include "desktop/ProductWebsite.h"
+#include "desktop/sys/Settings.h"
+#include "desktop/sys/SystemFontLookup.h"
+#include "desktop/sys/UpdatePostponement.h"
+#include "desktop/ui/NewVersionBannerLayout.h"
+#include "platform/Autoresizer.h"
+#include "platform/MainThread.h"
+
+#include <QDesktopServices>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Vellumory::Desktop::UI {
+
+namespace {
+
+using Platform::Autoresizer;
+using Sys::Settings;
+
+// The system's yellow and blue.
+const QColor SystemYellow(255, 204, 0);
+const QColor SystemBlue(0, 122, 255);
+constexpr double SmallSystemFontSize = 11;
+
+// A point of the window's layout is a pixel here, font sizes included.
+QFont SmallSystemFont()
+{
+    QFont font = Sys::SystemFontLookup().SystemFont(SmallSystemFontSize);
+    font.setPixelSize(int(SmallSystemFontSize));
+    return font;
+}
+
+} // namespace
+
+NewVersionBannerView::NewVersionBannerView(const QRectF& frame, QWidget* parent) : QWidget(parent)
+{
+    resize(frame.size().toSize());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, SystemYellow);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    layout_ = new Autoresizer(this);
+
+    const std::array<QRectF, 3> frames = NewVersionBannerLayout::ButtonFrames(frame.width());
+    AddButton(QStringLiteral("Visit download page"), frames[0],
+              &NewVersionBannerView::VisitDownloadPage);
+    QPalette blue = Buttons.back()->palette();
+    blue.setColor(QPalette::Button, SystemBlue);
+    blue.setColor(QPalette::ButtonText, Qt::white);
+    Buttons.back()->setPalette(blue);
+    AddButton(QStringLiteral("Never check for updates"), frames[1],
+              &NewVersionBannerView::NeverCheckForUpdates);
+    AddButton(QStringLiteral("Remind me later"), frames[2], &NewVersionBannerView::RemindMeLater);
+
+    MessageLabel = new QLabel(QStringLiteral("A new version of Vellumory is available."), this);
+    MessageLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    MessageLabel->setWordWrap(true);
+    MessageLabel->setFont(SmallSystemFont());
+    QPalette black = MessageLabel->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    MessageLabel->setPalette(black);
+    // No frame until the first layout.
+    MessageLabel->setGeometry(QRect());
+
+    LastHeight = float(frame.height());
+}
+
+void NewVersionBannerView::AddButton(const QString& title, const QRectF& frame,
+                                     void (NewVersionBannerView::*action)())
+{
+    QPushButton* button = MakeButton(title, frame.width());
+    layout_->SetFrame(button, frame);
+    layout_->SetMask(button, Autoresizer::MinXMargin);
+    connect(button, &QPushButton::clicked, this, action);
+    Buttons.push_back(button);
+}
+
+QPushButton* NewVersionBannerView::MakeButton(const QString& title, double width)
+{
+    auto* button = new QPushButton(title, this);
+    button->setFont(SmallSystemFont());
+    button->setGeometry(0, 0, int(width), int(NewVersionBannerLayout::ButtonHeight));
+    return button;
+}
+
+double NewVersionBannerView::MeasureTextHeight(double width) const
+{
+    const QRectF bounds = QFontMetricsF(MessageLabel->font())
+                              .boundingRect(QRectF(0, 0, width, std::numeric_limits<int>::max()),
+                                            Qt::TextWordWrap, MessageLabel->text());
+    return std::ceil(bounds.height());
+}
+
+void NewVersionBannerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Like a view marked as needing layout: laid out once, after the current event, by which
+    // time the buttons have followed the new edge.
+    if (layoutPending_)
+        return;
+    layoutPending_ = true;
+    Platform::PostToMainThread([banner = QPointer(this)] {
+        if (banner) {
+            banner->layoutPending_ = false;
+            banner->Layout();
+        }
+    });
+}
+
+void NewVersionBannerView::Layout()
+{
+    double buttonsLeft = std::numeric_limits<double>::max();
+    for (QPushButton* button : Buttons)
+        buttonsLeft = std::min(buttonsLeft, layout_->Frame(button).x());
+    const std::optional<NewVersionBannerLayout::Frames> frames = NewVersionBannerLayout::Layout(
+        buttonsLeft, [this](double width) { return MeasureTextHeight(width); });
+    if (!frames)
+        return;
+    layout_->SetFrame(MessageLabel, frames->Label);
+    for (QPushButton* button : Buttons) {
+        const QRectF frame = layout_->Frame(button);
+        layout_->SetFrame(button, QRectF(frame.x(), frames->ButtonY, frame.width(),
+                                         NewVersionBannerLayout::ButtonHeight));
+    }
+    if (NewVersionBannerLayout::IsChange(frames->Height, LastHeight)) {
+        LastHeight = float(frames->Height);
+        if (HeightChanged)
+            HeightChanged(LastHeight);
+    }
+}
+
+void NewVersionBannerView::VisitDownloadPage()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductWebsite) + "/release-notes"));
+}
+
+void NewVersionBannerView::NeverCheckForUpdates()
+{
+    Settings::SetNoUpdateReminders(true);
+    RaiseDismissed();
+}
+
+void NewVersionBannerView::RemindMeLater()
+{
+    const QDateTime next =
+        QDateTime::currentDateTime().addSecs(Sys::UpdatePostponement::DelaySeconds);
+    Settings::SetNextTimeToCheckUpdates(Sys::UpdatePostponement::Format(next, QLocale()));
+    RaiseDismissed();
+}
+
+void NewVersionBannerView::RaiseDismissed()
+{
+    // A dismissed banner is gone from the window and reports no height any more, also when a
+    // layout is still due.
+    HeightChanged = nullptr;
+    if (Dismissed)
+        Dismissed();
+}
+
+} // namespace Vellumory::Desktop::UI

@@ -1,0 +1,52 @@
+#pragma once
+
+// An HTTPS server on 127.0.0.1 for tests of the update check, with a self-signed certificate
+// made by openssl for 127.0.0.1. It serves on the thread that made it, so the test's thread must
+// run its event loop (QTest::qWaitFor) while a check waits for an answer.
+
+#include <QList>
+#include <QSslCertificate>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+namespace Vellumory::Testing {
+
+class LocalHttpsServer
+{
+public:
+    enum class Mode
+    {
+        // Answers every request with Status and Body.
+        Respond,
+        // Takes the request and never answers.
+        Silent,
+        // Answers 200 with a body that never ends.
+        Endless,
+    };
+
+    LocalHttpsServer();
+
+    QUrl Url() const;
+    // The certificate a client must trust to talk to this server.
+    QList<QSslCertificate> Certificate() const;
+
+    Mode Behaviour = Mode::Respond;
+    int Status = 200;
+    QByteArray Body;
+    // Requests read so far, and connections that the client has closed.
+    int Requests = 0;
+    int Closed = 0;
+
+private:
+    void Serve(QSslSocket* socket);
+    static void Stream(QSslSocket* socket);
+
+    QTemporaryDir dir_;
+    QList<QSslCertificate> certificate_;
+    std::unique_ptr<QSslServer> server_;
+};
+
+} // namespace Vellumory::Testing

@@ -1,0 +1,293 @@
+#include "desktop/sys/UpdateService.h"
+
+#include "LocalHttpsServer.h"
+#include "desktop/ProductWebsite.h"
+#include "desktop/sys/Settings.h"
+#include "desktop/sys/UpdatePostponement.h"
+#include "platform/Defaults.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using Vellumory::Desktop::Sys::Settings;
+using Vellumory::Desktop::Sys::UpdatePostponement;
+using Vellumory::Desktop::Sys::UpdateService;
+using Vellumory::Desktop::Sys::VersionNumber;
+using Vellumory::Testing::LocalHttpsServer;
+
+namespace {
+
+constexpr int WaitMs = 20000;
+
+QByteArray Manifest(const QString& version)
+{
+    return QByteArray(R"({"version": ")") + version.toUtf8() + R"(", "url": "ignored"})";
+}
+
+QString CurrentVersion()
+{
+    return QStringLiteral(VELLUMORY_VERSION);
+}
+
+QString HigherVersion()
+{
+    return QString::number(UpdateService::GetCurrentVersion()->Major + 1) + QStringLiteral(".0");
+}
+
+// Closes every alert the application shows and remembers its two texts.
+class AlertWatcher
+{
+public:
+    AlertWatcher()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box && box->isVisible()) {
+                    Shown.append(box->text() + u'|' + box->informativeText());
+                    box->done(0);
+                }
+            }
+        });
+        timer_.start(10);
+    }
+
+    QStringList Shown;
+
+private:
+    QTimer timer_;
+};
+
+class UpdateServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Vellumory::Platform::Defaults::Standard().Clear();
+        server.Body = Manifest(HigherVersion());
+        service = std::make_unique<UpdateService>(
+            UpdateService::Endpoint{server.Url(), server.Certificate()});
+        service->NewVersionAvailable.Add([this] {
+            if (QThread::currentThread() == qApp->thread())
+                ++raisedOnMainThread;
+            ++raised;
+        });
+    }
+
+    // Runs one check on a worker thread while this thread serves; true once it has ended, with
+    // every alert it posted shown and closed.
+    bool Check(bool manual, UpdateService& checked)
+    {
+        std::atomic<bool> done = false;
+        std::jthread worker([&] {
+            checked.CheckAsync(checked.NewVersionAvailable.Value(), manual, {});
+            done = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, WaitMs);
+        QCoreApplication::processEvents();
+        return ended;
+    }
+    bool Check(bool manual) { return Check(manual, *service); }
+
+    LocalHttpsServer server;
+    AlertWatcher alerts;
+    std::unique_ptr<UpdateService> service;
+    std::atomic<int> raised = 0;
+    std::atomic<int> raisedOnMainThread = 0;
+};
+
+const QString UpToDate = QStringLiteral("Vellumory is up to date|You are using the latest version");
+
+} // namespace
+
+TEST(UpdateServiceEndpoint, FetchesFromTheProductWebsiteUnlessATestNamesALoopbackServer)
+{
+    const QUrl product = QUrl(QString::fromLatin1(Vellumory::Desktop::ProductWebsite) +
+                              "/release-notes/latest-version.json");
+    EXPECT_EQ(UpdateService(UpdateService::Endpoint::ProductWebsite()).ManifestUrl(), product);
+    EXPECT_EQ(product.scheme(), QStringLiteral("https"));
+
+    const QByteArray saved = qgetenv("VELLUMORY_TEST_UPDATE_SERVER");
+    struct Case
+    {
+        const char* server;
+        const char* manifest;
+    };
+    const Case cases[] = {
+        {"https://127.0.0.1:4433", "https://127.0.0.1:4433/release-notes/latest-version.json"},
+        {"https://localhost:4433", "https://localhost:4433/release-notes/latest-version.json"},
+        {"https://[::1]:4433", "https://[::1]:4433/release-notes/latest-version.json"},
+        {"https://example.com", nullptr},
+        {"https://127.0.0.1.example.com", nullptr},
+        {"http://127.0.0.1:8080", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        qputenv("VELLUMORY_TEST_UPDATE_SERVER", c.server);
+        const QUrl expected = c.manifest ? QUrl(QString::fromLatin1(c.manifest)) : product;
+        EXPECT_EQ(UpdateService().ManifestUrl(), expected) << c.server;
+    }
+    qputenv("VELLUMORY_TEST_UPDATE_SERVER", saved);
+}
+
+TEST_F(UpdateServiceTest, ANewerVersionRaisesTheCallbackOffTheMainThread)
+{
+    for (const bool manual : {false, true}) {
+        raised = 0;
+        ASSERT_TRUE(Check(manual));
+        EXPECT_EQ(raised, 1) << manual;
+    }
+    EXPECT_EQ(raisedOnMainThread, 0);
+    EXPECT_TRUE(alerts.Shown.isEmpty());
+    EXPECT_EQ(server.Requests, 2);
+}
+
+TEST_F(UpdateServiceTest, NoNewerVersionShowsTheUpToDateAlertOnlyForAManualCheck)
+{
+    // The version this program was built as, and lower ones: 1.0 is lower than 1.0.0.
+    const VersionNumber current = *UpdateService::GetCurrentVersion();
+    const QString lower = QStringLiteral("%1.%2").arg(current.Major).arg(current.Minor);
+    for (const QString& version : {CurrentVersion(), lower, QStringLiteral("0.0")}) {
+        server.Body = Manifest(version);
+        alerts.Shown.clear();
+        ASSERT_TRUE(Check(false));
+        EXPECT_TRUE(alerts.Shown.isEmpty()) << qPrintable(version);
+        ASSERT_TRUE(Check(true));
+        EXPECT_EQ(alerts.Shown, QStringList{UpToDate}) << qPrintable(version);
+    }
+    EXPECT_EQ(raised, 0);
+}
+
+TEST_F(UpdateServiceTest, AnswersThatNameNoVersionEndTheCheckWithoutAWord)
+{
+    struct Case
+    {
+        int status;
+        QByteArray body;
+        bool newer;
+    };
+    const Case cases[] = {
+        // An error page that happens to be a manifest is still one.
+        {404, Manifest(HigherVersion()), true},
+        {500, Manifest(HigherVersion()), true},
+        {200, R"({"version": 99})", false},
+        {200, R"({"version": 99.5})", true},
+        {200, R"({"version": "99.0-beta"})", false},
+        {200, R"({"url": "https://example.invalid"})", false},
+        {200, R"(["99.0"])", false},
+        {200, "<html>Moved</html>", false},
+        {200, "", false},
+        {404, "", false},
+    };
+    for (const Case& c : cases) {
+        server.Status = c.status;
+        server.Body = c.body;
+        raised = 0;
+        ASSERT_TRUE(Check(true));
+        EXPECT_EQ(raised, c.newer ? 1 : 0) << c.status << " " << c.body.constData();
+    }
+    EXPECT_TRUE(alerts.Shown.isEmpty()) << qPrintable(alerts.Shown.join(u'\n'));
+}
+
+TEST_F(UpdateServiceTest, AServerWithoutATrustedCertificateIsNotBelieved)
+{
+    UpdateService untrusting(UpdateService::Endpoint{server.Url(), {}});
+    untrusting.NewVersionAvailable.Add([this] { ++raised; });
+    ASSERT_TRUE(Check(true, untrusting));
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(server.Requests, 0);
+    EXPECT_TRUE(alerts.Shown.isEmpty());
+}
+
+TEST_F(UpdateServiceTest, AnEndlessBodyEndsTheCheckAtTheBound)
+{
+    server.Behaviour = LocalHttpsServer::Mode::Endless;
+    ASSERT_TRUE(Check(true));
+    EXPECT_EQ(server.Requests, 1);
+    EXPECT_EQ(raised, 0);
+    EXPECT_TRUE(alerts.Shown.isEmpty());
+    // The client hung up instead of reading on.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Closed == 1; }, WaitMs));
+}
+
+TEST_F(UpdateServiceTest, AServerThatNeverAnswersTimesOut)
+{
+    server.Behaviour = LocalHttpsServer::Mode::Silent;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(Check(true));
+    // It waited for the time-out rather than failing at once.
+    EXPECT_GE(clock.elapsed(), std::chrono::milliseconds(UpdateService::FetchTimeout).count() / 2);
+    EXPECT_EQ(server.Requests, 1);
+    EXPECT_EQ(raised, 0);
+    EXPECT_TRUE(alerts.Shown.isEmpty());
+}
+
+TEST_F(UpdateServiceTest, DestroyingTheServiceCancelsARunningCheck)
+{
+    server.Behaviour = LocalHttpsServer::Mode::Silent;
+    service->CheckNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests == 1; }, WaitMs));
+    QElapsedTimer clock;
+    clock.start();
+    service.reset();
+    // Well before the fetch would have given up by itself.
+    EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(UpdateService::FetchTimeout).count() / 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Closed == 1; }, WaitMs));
+    EXPECT_EQ(raised, 0);
+}
+
+TEST_F(UpdateServiceTest, CheckNowRaisesTheCallbackForEveryCheck)
+{
+    service->CheckNow();
+    service->CheckNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 2; }, WaitMs));
+    EXPECT_EQ(raisedOnMainThread, 0);
+    server.Body = Manifest(CurrentVersion());
+    service->CheckNow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alerts.Shown == QStringList{UpToDate}; }, WaitMs));
+}
+
+TEST_F(UpdateServiceTest, StartChecksAtOnceAndQuitDoesNotWaitForTheNextDay)
+{
+    // A postponement that has passed postpones nothing.
+    Settings::SetNextTimeToCheckUpdates(
+        UpdatePostponement::Format(QDateTime::currentDateTime().addSecs(-3600), QLocale()));
+    service->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, WaitMs));
+    EXPECT_EQ(raisedOnMainThread, 0);
+    // The loop now waits its 24 hours; the service cancels the wait as it goes.
+    service.reset();
+    EXPECT_EQ(server.Requests, 1);
+}
+
+TEST_F(UpdateServiceTest, UpdateNoticesOffOrPostponedStartNoLoopButTheManualCheckRuns)
+{
+    const std::function<void()> settings[] = {
+        [] { Settings::SetNoUpdateReminders(true); },
+        [] {
+            Settings::SetNextTimeToCheckUpdates(
+                UpdatePostponement::Format(QDateTime::currentDateTime().addSecs(3600), QLocale()));
+        },
+    };
+    for (const auto& set : settings) {
+        Vellumory::Platform::Defaults::Standard().Clear();
+        set();
+        raised = 0;
+        server.Requests = 0;
+        service->Start();
+        service->CheckNow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, WaitMs));
+        // A loop started with the manual check would have asked by now as well.
+        QTest::qWait(500);
+        EXPECT_EQ(server.Requests, 1);
+        EXPECT_EQ(raised, 1);
+    }
+}

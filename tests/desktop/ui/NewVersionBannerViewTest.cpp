@@ -1,0 +1,149 @@
+#include "desktop/ui/NewVersionBannerView.h"
+
+#include "desktop/sys/Settings.h"
+#include "desktop/sys/UpdatePostponement.h"
+#include "platform/Defaults.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using Vellumory::Desktop::Sys::Settings;
+using Vellumory::Desktop::Sys::UpdatePostponement;
+using Vellumory::Desktop::UI::NewVersionBannerView;
+
+namespace {
+
+class NewVersionBannerViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Vellumory::Platform::Defaults::Standard().Clear(); }
+
+    // A banner of that width, shown and laid out, that counts what it reports.
+    NewVersionBannerView& Show(double width)
+    {
+        banner = std::make_unique<NewVersionBannerView>(QRectF(0, 0, width, 38));
+        banner->HeightChanged = [this](float height) { reported.push_back(height); };
+        banner->Dismissed = [this] { ++dismissed; };
+        banner->show();
+        QCoreApplication::processEvents();
+        return *banner;
+    }
+
+    // The frame of a child in the banner, bottom-left origin.
+    QRectF Frame(const QWidget* child) const
+    {
+        const QRect g = child->geometry();
+        return QRectF(g.x(), banner->height() - g.y() - g.height(), g.width(), g.height());
+    }
+
+    std::unique_ptr<NewVersionBannerView> banner;
+    std::vector<float> reported;
+    int dismissed = 0;
+};
+
+} // namespace
+
+TEST_F(NewVersionBannerViewTest, OneLineKeepsTheMinimumHeightAndReportsNothing)
+{
+    NewVersionBannerView& view = Show(900);
+    EXPECT_EQ(view.MessageLabel->text(),
+              QStringLiteral("A new version of Vellumory is available."));
+    ASSERT_EQ(view.Buttons.size(), 3u);
+    const char* titles[] = {"Visit download page", "Never check for updates", "Remind me later"};
+    const QRectF frames[] = {{738, 8, 150, 22}, {550, 8, 180, 22}, {412, 8, 130, 22}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(view.Buttons[i]->text(), QString::fromLatin1(titles[i]));
+        EXPECT_EQ(Frame(view.Buttons[i]), frames[i]) << titles[i];
+    }
+    const double textHeight = view.MeasureTextHeight(392);
+    EXPECT_LE(textHeight, 18);
+    EXPECT_EQ(Frame(view.MessageLabel), QRectF(12, (38 - textHeight) / 2, 392, textHeight));
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(view.LastHeight, 38);
+}
+
+TEST_F(NewVersionBannerViewTest, AWrappingMessageReportsItsHeightOnce)
+{
+    // 60 points left for the message.
+    NewVersionBannerView& view = Show(488 + 8 + 12 + 60);
+    const double textHeight = view.MeasureTextHeight(60);
+    ASSERT_GT(textHeight + 20, 38);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], float(std::ceil(textHeight + 20)));
+
+    // The shell gives the banner that height; the layout that follows reports nothing.
+    view.resize(view.width(), int(reported[0]));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_EQ(Frame(view.MessageLabel), QRectF(12, 10, 60, textHeight));
+    EXPECT_EQ(Frame(view.Buttons[0]).y(), (reported[0] - 22) / 2);
+}
+
+TEST_F(NewVersionBannerViewTest, AChangeUnderHalfAPointIsNotReported)
+{
+    NewVersionBannerView& view = Show(900);
+    view.LastHeight = 38.4f;
+    view.Layout();
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(view.LastHeight, 38.4f);
+    view.LastHeight = 38.5f;
+    view.Layout();
+    EXPECT_EQ(reported, std::vector<float>{38});
+}
+
+TEST_F(NewVersionBannerViewTest, NoRoomForTheMessageLeavesEverythingWhereItWas)
+{
+    // The leftmost button starts 20 and 12 points from the left edge: no width for the text.
+    for (const double width : {508.0, 500.0}) {
+        NewVersionBannerView& view = Show(width);
+        EXPECT_TRUE(view.MessageLabel->geometry().isEmpty()) << "width " << width;
+        EXPECT_EQ(Frame(view.Buttons[2]), QRectF(width - 488, 0, 130, 22));
+        EXPECT_TRUE(reported.empty());
+    }
+}
+
+TEST_F(NewVersionBannerViewTest, WideningMovesTheButtonsWithTheRightEdge)
+{
+    NewVersionBannerView& view = Show(900);
+    view.resize(1100, 38);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame(view.Buttons[0]), QRectF(938, 8, 150, 22));
+    EXPECT_EQ(Frame(view.Buttons[2]), QRectF(612, 8, 130, 22));
+    EXPECT_EQ(view.MessageLabel->width(), 592);
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(NewVersionBannerViewTest, NeverCheckForUpdatesSwitchesTheNoticesOffAndDismisses)
+{
+    NewVersionBannerView& view = Show(900);
+    QTest::mouseClick(view.Buttons[1], Qt::LeftButton);
+    EXPECT_TRUE(Settings::NoUpdateReminders());
+    EXPECT_FALSE(Settings::NextTimeToCheckUpdates());
+    EXPECT_EQ(dismissed, 1);
+}
+
+TEST_F(NewVersionBannerViewTest, RemindMeLaterPostponesByADayAndDismisses)
+{
+    NewVersionBannerView& view = Show(900);
+    const QDateTime before = QDateTime::currentDateTime();
+    QTest::mouseClick(view.Buttons[2], Qt::LeftButton);
+    const QDateTime after = QDateTime::currentDateTime();
+    const std::optional<QString> text = Settings::NextTimeToCheckUpdates();
+    ASSERT_TRUE(text);
+    const std::optional<QDateTime> next = UpdatePostponement::Parse(*text, QLocale());
+    ASSERT_TRUE(next) << qPrintable(*text);
+    // The stored text holds whole seconds.
+    EXPECT_GE(*next, before.addSecs(24 * 3600 - 1));
+    EXPECT_LE(*next, after.addSecs(24 * 3600));
+    EXPECT_FALSE(Settings::NoUpdateReminders());
+    EXPECT_EQ(dismissed, 1);
+}
+
+TEST_F(NewVersionBannerViewTest, IsAYellowStrip)
+{
+    NewVersionBannerView& view = Show(900);
+    EXPECT_EQ(view.grab().toImage().pixelColor(4, 4), QColor(255, 204, 0));
+}
