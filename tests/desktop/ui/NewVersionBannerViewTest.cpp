@@ -3,6 +3,7 @@
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/UpdatePostponement.h"
 #include "platform/Defaults.h"
+#include "platform/Frame.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -35,8 +36,7 @@ protected:
     // The frame of a child in the banner, bottom-left origin.
     QRectF Frame(const QWidget* child) const
     {
-        const QRect g = child->geometry();
-        return QRectF(g.x(), banner->height() - g.y() - g.height(), g.width(), g.height());
+        return Vellumory::Platform::Frame::ToBottomLeft(child->geometry(), banner->height());
     }
 
     std::unique_ptr<NewVersionBannerView> banner;
