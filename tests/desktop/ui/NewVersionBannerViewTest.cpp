@@ -33,10 +33,10 @@ protected:
         return *banner;
     }
 
-    // The frame of a child in the banner, bottom-left origin.
-    QRectF Frame(const QWidget* child) const
+    // Where a child with that frame (bottom-left origin) lies in the banner, in whole pixels.
+    QRect Placed(const QRectF& frame) const
     {
-        return Vellumory::Platform::Frame::ToBottomLeft(child->geometry(), banner->height());
+        return Vellumory::Platform::Frame::ToTopLeft(frame, banner->height()).toRect();
     }
 
     std::unique_ptr<NewVersionBannerView> banner;
@@ -56,11 +56,12 @@ TEST_F(NewVersionBannerViewTest, OneLineKeepsTheMinimumHeightAndReportsNothing)
     const QRectF frames[] = {{738, 8, 150, 22}, {550, 8, 180, 22}, {412, 8, 130, 22}};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(view.Buttons[i]->text(), QString::fromLatin1(titles[i]));
-        EXPECT_EQ(Frame(view.Buttons[i]), frames[i]) << titles[i];
+        EXPECT_EQ(view.Buttons[i]->geometry(), Placed(frames[i])) << titles[i];
     }
     const double textHeight = view.MeasureTextHeight(392);
     EXPECT_LE(textHeight, 18);
-    EXPECT_EQ(Frame(view.MessageLabel), QRectF(12, (38 - textHeight) / 2, 392, textHeight));
+    EXPECT_EQ(view.MessageLabel->geometry(),
+              Placed(QRectF(12, (38 - textHeight) / 2, 392, textHeight)));
     EXPECT_TRUE(reported.empty());
     EXPECT_EQ(view.LastHeight, 38);
 }
@@ -78,8 +79,9 @@ TEST_F(NewVersionBannerViewTest, AWrappingMessageReportsItsHeightOnce)
     view.resize(view.width(), int(reported[0]));
     QCoreApplication::processEvents();
     EXPECT_EQ(reported.size(), 1u);
-    EXPECT_EQ(Frame(view.MessageLabel), QRectF(12, 10, 60, textHeight));
-    EXPECT_EQ(Frame(view.Buttons[0]).y(), (reported[0] - 22) / 2);
+    EXPECT_EQ(view.MessageLabel->geometry(), Placed(QRectF(12, 10, 60, textHeight)));
+    EXPECT_EQ(view.Buttons[0]->geometry(),
+              Placed(QRectF(view.width() - 162, (reported[0] - 22) / 2, 150, 22)));
 }
 
 TEST_F(NewVersionBannerViewTest, AChangeUnderHalfAPointIsNotReported)
@@ -100,7 +102,7 @@ TEST_F(NewVersionBannerViewTest, NoRoomForTheMessageLeavesEverythingWhereItWas)
     for (const double width : {508.0, 500.0}) {
         NewVersionBannerView& view = Show(width);
         EXPECT_TRUE(view.MessageLabel->geometry().isEmpty()) << "width " << width;
-        EXPECT_EQ(Frame(view.Buttons[2]), QRectF(width - 488, 0, 130, 22));
+        EXPECT_EQ(view.Buttons[2]->geometry(), Placed(QRectF(width - 488, 0, 130, 22)));
         EXPECT_TRUE(reported.empty());
     }
 }
@@ -110,8 +112,8 @@ TEST_F(NewVersionBannerViewTest, WideningMovesTheButtonsWithTheRightEdge)
     NewVersionBannerView& view = Show(900);
     view.resize(1100, 38);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Frame(view.Buttons[0]), QRectF(938, 8, 150, 22));
-    EXPECT_EQ(Frame(view.Buttons[2]), QRectF(612, 8, 130, 22));
+    EXPECT_EQ(view.Buttons[0]->geometry(), Placed(QRectF(938, 8, 150, 22)));
+    EXPECT_EQ(view.Buttons[2]->geometry(), Placed(QRectF(612, 8, 130, 22)));
     EXPECT_EQ(view.MessageLabel->width(), 592);
     EXPECT_TRUE(reported.empty());
 }
