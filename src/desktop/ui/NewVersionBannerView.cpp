@@ -30,12 +30,9 @@ const QColor SystemYellow(255, 204, 0);
 const QColor SystemBlue(0, 122, 255);
 constexpr double SmallSystemFontSize = 11;
 
-// A point of the window's layout is a pixel here, font sizes included.
 QFont SmallSystemFont()
 {
-    QFont font = Sys::SystemFontLookup().SystemFont(SmallSystemFontSize);
-    font.setPixelSize(int(SmallSystemFontSize));
-    return font;
+    return Sys::SystemFontLookup().SystemFont(SmallSystemFontSize);
 }
 
 } // namespace
