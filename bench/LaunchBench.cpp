@@ -104,6 +104,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     setenv("XDG_CONFIG_HOME", qPrintable(home.filePath("config")), 1);
     setenv("XDG_DATA_HOME", qPrintable(home.filePath("data")), 1);
+    // The launch's update check asks a closed loopback port, never the product website.
+    setenv("VELLUMORY_TEST_UPDATE_SERVER", "https://127.0.0.1:1", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
