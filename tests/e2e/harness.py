@@ -22,9 +22,15 @@ MENU_TITLES = ["Vellumory", "Edit", "Themes", "Window", "Help"]
 NO_UPDATE_SERVER = "https://127.0.0.1:1"
 
 
+# The program under test is a sanitised debug build, and the suite runs several sessions side by
+# side: every wait allows this many times its nominal time before it gives up. Waits only ever
+# wait for something to happen, so the slack costs nothing when it does.
+TIME_SLACK = 4
+
+
 def wait_until(predicate, timeout=15.0, interval=0.05):
     """Polls predicate until it returns something true; returns it, or None on time-out."""
-    end = time.monotonic() + timeout
+    end = time.monotonic() + timeout * TIME_SLACK
     while True:
         value = predicate()
         if value:
@@ -247,7 +253,7 @@ class Vellumory:
 
     def wait_exit(self, timeout=20):
         try:
-            return self.process.wait(timeout)
+            return self.process.wait(timeout * TIME_SLACK)
         except subprocess.TimeoutExpired:
             self.process.kill()
             raise AssertionError("vellumory did not exit")
