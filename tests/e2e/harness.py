@@ -224,18 +224,29 @@ class XTerm:
 class Vellumory:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, respect_file_modes=False, stderr=subprocess.DEVNULL, env=None):
+    def __init__(self, desktop, respect_file_modes=False, stderr=None, env=None):
         self.desktop = desktop
         command = [PROGRAM]
         if respect_file_modes and os.geteuid() == 0:
             # Root reads any file whatever its mode; without these capabilities it does not.
             drop = "-dac_override,-dac_read_search"
             command = ["setpriv", "--bounding-set", drop, "--inh-caps", drop, PROGRAM]
+        # Unless the test reads it, standard error goes to a file, told when the window fails.
+        log = None
+        if stderr is None:
+            handle, log = tempfile.mkstemp(dir=desktop.root, suffix=".stderr")
+            stderr = handle
         self.process = subprocess.Popen(command, env={**desktop.env, **(env or {})},
                                         stdout=subprocess.DEVNULL, stderr=stderr)
-        self.window = wait_until(self.find_window, timeout=30)
-        if not self.window:
-            raise AssertionError("the Vellumory window did not appear")
+        if log:
+            os.close(handle)
+        self.window = wait_until(lambda: self.find_window() or self.process.poll() is not None,
+                                 timeout=30)
+        if not self.window or self.process.poll() is not None:
+            status = self.process.poll()
+            said = open(log, errors="replace").read()[-2000:] if log else ""
+            raise AssertionError("the Vellumory window did not appear (exit status %s)\n%s"
+                                 % (status, said))
         wait_until(lambda: desktop.active_window() == self.window, timeout=10)
 
     def find_window(self, name="^Vellumory$"):
