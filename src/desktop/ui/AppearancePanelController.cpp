@@ -1,11 +1,11 @@
 #include "desktop/ui/AppearancePanelController.h"
 
 #include "desktop/sys/Settings.h"
+#include "desktop/sys/SystemFontLookup.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/ui/BlockCaretTextView.h"
 #include "platform/ColorWell.h"
 #include "platform/PanelWindow.h"
-#include "platform/Points.h"
 #include "platform/Slider.h"
 #include "platform/TitledWindow.h"
 
@@ -22,16 +22,11 @@ using Platform::ColorPanel;
 using Platform::ColorWell;
 using Sys::Color;
 using Sys::Settings;
+using Sys::SystemFontLookup;
 using Sys::Theme;
 using Sys::ThemeService;
 
 namespace {
-
-// The small system font: the system font at 11 points.
-QFont SmallSystemFont()
-{
-    return Platform::Points::FontOfSize(QFont(), 11);
-}
 
 // The roles of the five wells, in well order: the override key and the theme's colour.
 struct Role
@@ -112,7 +107,7 @@ QLabel* AppearancePanelController::MakeLabel(const QString& text, const QRectF& 
     auto* label = new QLabel(text);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setAutoFillBackground(false);
-    label->setFont(SmallSystemFont());
+    label->setFont(SystemFontLookup::SmallSystemFont());
     window.Add(label, frame);
     return label;
 }
@@ -151,7 +146,7 @@ void AppearancePanelController::BuildUI()
     LineHighlightWell->setEnabled(highlight);
 
     HighlightCheckbox = new QCheckBox(QStringLiteral("Highlight current line"));
-    HighlightCheckbox->setFont(SmallSystemFont());
+    HighlightCheckbox->setFont(SystemFontLookup::SmallSystemFont());
     HighlightCheckbox->setChecked(highlight);
     Window->Add(HighlightCheckbox, {68, 121, 240, 18});
     QObject::connect(HighlightCheckbox, &QCheckBox::clicked, Window.get(), [this] {
@@ -175,7 +170,7 @@ void AppearancePanelController::BuildUI()
                          [this] { ApplyCurrentValues(); });
 
     auto* reset = new QPushButton(QStringLiteral("Reset to Theme Colors"));
-    reset->setFont(SmallSystemFont());
+    reset->setFont(SystemFontLookup::SmallSystemFont());
     Window->Add(reset, {140, 16, 160, 20});
     QObject::connect(reset, &QPushButton::clicked, Window.get(), [this] { ResetToThemeColors(); });
 }
