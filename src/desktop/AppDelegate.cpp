@@ -171,12 +171,8 @@ const Sys::Theme& SavedTheme()
 
 void AppDelegate::ApplySavedTheme()
 {
-    Sys::ThemeService::Apply(SavedTheme(), Settings::LoadColor(QStringLiteral("CustomBackground")),
-                             Settings::LoadColor(QStringLiteral("CustomText")),
-                             Settings::LoadColor(QStringLiteral("CustomCaret")),
-                             Settings::LoadColor(QStringLiteral("CustomSelection")),
-                             Settings::LoadColor(QStringLiteral("CustomLineHighlight")), *TextView,
-                             *ScrollView, *Window, Settings::WindowOpacity());
+    Sys::ThemeService::Apply(SavedTheme(), Settings::LoadColorOverrides(), *TextView, *ScrollView,
+                             *Window, Settings::WindowOpacity());
 }
 
 void AppDelegate::SystemColorsChanged()

@@ -255,13 +255,11 @@ void AppDelegate::ThemeChosen(QAction* sender, const Sys::Theme& theme)
         ThemesDelegate->Committed = true;
     CheckOnly(ThemeItems, sender);
     Settings::SetThemeName(theme.Name);
-    for (const char* key : {"CustomBackground", "CustomText", "CustomCaret", "CustomSelection",
-                            "CustomLineHighlight"})
-        Settings::SaveColor(std::nullopt, QString::fromLatin1(key));
+    Settings::ClearColorOverrides();
     Settings::SetWindowOpacity(1.0f);
     if (TextView && ScrollView && Window)
-        Sys::ThemeService::Apply(theme, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                 std::nullopt, *TextView, *ScrollView, *Window, 1.0f);
+        Sys::ThemeService::Apply(theme, Sys::ColorOverrides{}, *TextView, *ScrollView, *Window,
+                                 1.0f);
 }
 
 void AppDelegate::PresetChosen(QAction* sender, const Sys::TitleBarGradientPreset& preset)

@@ -6,7 +6,6 @@
 #include "platform/TitledWindow.h"
 
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <algorithm>
 
 namespace Vellumory::Desktop {
@@ -18,15 +17,9 @@ void ThemesMenuDelegate::MenuWillOpen()
     Committed = false;
     SavedBackground = TextView->palette().color(QPalette::Base);
     SavedText = TextView->palette().color(QPalette::Text);
-    if (auto* editor = dynamic_cast<UI::BlockCaretTextView*>(TextView)) {
-        SavedCaret = editor->CaretColor;
-        SavedSelection = editor->SelectionColor;
-        SavedLineHighlight = editor->LineHighlightColor;
-    } else {
-        SavedCaret.reset();
-        SavedSelection.reset();
-        SavedLineHighlight.reset();
-    }
+    SavedCaret = TextView->CaretColor;
+    SavedSelection = TextView->SelectionColor;
+    SavedLineHighlight = TextView->LineHighlightColor;
     SavedAlpha = static_cast<float>(NoteWindow->Opacity());
 }
 
@@ -38,8 +31,8 @@ void ThemesMenuDelegate::MenuWillHighlightItem(QAction* item)
         RestoreSaved();
         return;
     }
-    Sys::ThemeService::Apply(Themes[index], std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                             std::nullopt, *TextView, *ScrollView, *NoteWindow, 1.0f);
+    Sys::ThemeService::Apply(Themes[index], Sys::ColorOverrides{}, *TextView, *ScrollView,
+                             *NoteWindow, 1.0f);
 }
 
 void ThemesMenuDelegate::MenuDidClose()

@@ -15,10 +15,13 @@
 
 class QAbstractScrollArea;
 class QAction;
-class QPlainTextEdit;
 
 namespace Vellumory::Platform {
 class TitledWindow;
+}
+
+namespace Vellumory::Desktop::UI {
+class BlockCaretTextView;
 }
 
 namespace Vellumory::Desktop {
@@ -34,7 +37,7 @@ public:
     void MenuDidClose() override;
     void RestoreSaved();
 
-    QPlainTextEdit* TextView = nullptr;
+    UI::BlockCaretTextView* TextView = nullptr;
     QAbstractScrollArea* ScrollView = nullptr;
     Platform::TitledWindow* NoteWindow = nullptr;
     std::span<const Sys::Theme> Themes;

@@ -8,9 +8,9 @@
 
 namespace Vellumory::Platform {
 
-// Lays out the children of one container the way the layout rules of the note window speak of
-// them: frames in points with the origin at the bottom left, and a mask per child saying which
-// margins and sizes stretch when the container resizes. Qt's layouts distribute space by size
+// Lays out the children of one container from a frame per child, in points with the origin at
+// the container's bottom left, and a mask per child saying which margins and sizes stretch when
+// the container resizes. Qt's layouts distribute space by size
 // hints instead, so this small rule is kept here.
 class Autoresizer : public QObject
 {

@@ -4,8 +4,8 @@
 
 namespace Vellumory::Platform {
 
-// Frames in this program are given as the window's layout rules give them: in points, with the
-// origin at the parent's bottom left and y growing upwards. Qt places widgets from the top left.
+// Frames in this program are given in points, with the origin at the parent's bottom left and y
+// growing upwards. Qt places widgets from the top left.
 // Every conversion between the two goes through here.
 class Frame
 {

@@ -195,8 +195,9 @@ TEST_F(MenuBar, ItemsBeforeTheWindowExistsSkipWhatIsMissing)
 TEST_F(MenuBar, ChoosingAThemeSavesItWithoutOverridesAtFullOpacity)
 {
     Settings::SetThemeName(QStringLiteral("Nord"));
-    const QStringList overrides{"CustomBackground", "CustomText", "CustomCaret", "CustomSelection",
-                                "CustomLineHighlight"};
+    const QStringList overrides{Settings::CustomBackgroundKey, Settings::CustomTextKey,
+                                Settings::CustomCaretKey, Settings::CustomSelectionKey,
+                                Settings::CustomLineHighlightKey};
     const Color red = Color::Rgba(1, 0, 0, 1);
     Launch();
 
@@ -226,16 +227,16 @@ TEST_F(MenuBar, ChoosingAPresetUnmarksCustomAndKeepsTheCustomColours)
     Settings::SetTitleBarGradientName(QStringLiteral("Custom"));
     const Color start = Color::Rgba(0.2f, 0.4f, 0.6f, 1);
     const Color end = Color::Rgba(0.8f, 0.6f, 0.4f, 1);
-    Settings::SaveColor(start, QStringLiteral("CustomTitleBarStart"));
-    Settings::SaveColor(end, QStringLiteral("CustomTitleBarEnd"));
+    Settings::SaveColor(start, Settings::CustomTitleBarStartKey);
+    Settings::SaveColor(end, Settings::CustomTitleBarEndKey);
     Launch();
     EXPECT_EQ(CheckedTitles(app.TitleBarItems), QStringList{"Custom…"});
 
     Item(app.TitleBarMenu, "Amethyst")->trigger();
     EXPECT_EQ(CheckedTitles(app.TitleBarItems), QStringList{"Amethyst"});
     EXPECT_EQ(Settings::TitleBarGradientName(), QStringLiteral("Amethyst"));
-    EXPECT_EQ(Settings::LoadColor(QStringLiteral("CustomTitleBarStart")), start);
-    EXPECT_EQ(Settings::LoadColor(QStringLiteral("CustomTitleBarEnd")), end);
+    EXPECT_EQ(Settings::LoadColor(Settings::CustomTitleBarStartKey), start);
+    EXPECT_EQ(Settings::LoadColor(Settings::CustomTitleBarEndKey), end);
     const auto* amethyst = TitleBarGradientService::Find(QStringLiteral("Amethyst"));
     EXPECT_EQ(app.GradientView->CurrentColors().first, amethyst->Start->ToQColor());
 
@@ -247,7 +248,7 @@ TEST_F(MenuBar, ChoosingAPresetUnmarksCustomAndKeepsTheCustomColours)
     ASSERT_TRUE(app.GradientPanel);
     EXPECT_EQ(CheckedTitles(app.TitleBarItems), QStringList{"Custom…"});
     EXPECT_EQ(Settings::TitleBarGradientName(), QStringLiteral("Custom"));
-    EXPECT_EQ(Settings::LoadColor(QStringLiteral("CustomTitleBarStart")), amethyst->Start);
+    EXPECT_EQ(Settings::LoadColor(Settings::CustomTitleBarStartKey), amethyst->Start);
     app.GradientPanel->Window->close();
 }
 

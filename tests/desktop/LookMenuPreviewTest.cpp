@@ -5,8 +5,7 @@
 #include "desktop/ThemesMenuDelegate.h"
 #include "desktop/TitleBarMenuDelegate.h"
 #include "desktop/sys/TitleBarGradientService.h"
-
-#include <QPlainTextEdit>
+#include "desktop/ui/BlockCaretTextView.h"
 
 using Vellumory::Desktop::ThemesMenuDelegate;
 using Vellumory::Desktop::TitleBarMenuDelegate;
@@ -90,7 +89,7 @@ TEST_F(LookMenuPreview, HighlightedThemesShowAtOnceAndEscapeBringsEverythingBack
 {
     // Nord with a background override at half opacity.
     Settings::SetThemeName(QStringLiteral("Nord"));
-    Settings::SaveColor(Color::Rgba(0.1f, 0.2f, 0.3f, 1), QStringLiteral("CustomBackground"));
+    Settings::SaveColor(Color::Rgba(0.1f, 0.2f, 0.3f, 1), Settings::CustomBackgroundKey);
     Settings::SetWindowOpacity(0.5f);
     Launch();
     const Look before = Current();
@@ -107,7 +106,7 @@ TEST_F(LookMenuPreview, HighlightedThemesShowAtOnceAndEscapeBringsEverythingBack
     Drain();
     EXPECT_EQ(Current(), before);
     EXPECT_EQ(Settings::ThemeName(), QStringLiteral("Nord"));
-    EXPECT_TRUE(Settings::LoadColor(QStringLiteral("CustomBackground")).has_value());
+    EXPECT_TRUE(Settings::LoadColor(Settings::CustomBackgroundKey).has_value());
     EXPECT_EQ(Settings::WindowOpacity(), 0.5f);
 }
 
@@ -187,8 +186,8 @@ TEST_F(LookMenuPreview, TitleBarPreviewRestoresASavedCustomStyle)
     Settings::SetTitleBarGradientName(QStringLiteral("Custom"));
     const Color start = Color::Rgba(0.2f, 0.4f, 0.6f, 1);
     const Color end = Color::Rgba(0.8f, 0.6f, 0.4f, 1);
-    Settings::SaveColor(start, QStringLiteral("CustomTitleBarStart"));
-    Settings::SaveColor(end, QStringLiteral("CustomTitleBarEnd"));
+    Settings::SaveColor(start, Settings::CustomTitleBarStartKey);
+    Settings::SaveColor(end, Settings::CustomTitleBarEndKey);
     Launch();
     const auto custom =
         std::pair<std::optional<QColor>, std::optional<QColor>>{start.ToQColor(), end.ToQColor()};
@@ -238,7 +237,7 @@ TEST_F(LookMenuPreview, RestoreOfAnUnknownOrIncompleteStyle)
 {
     // A custom style with its start colour missing: a transparent title bar, no gradient.
     Settings::SetTitleBarGradientName(QStringLiteral("Custom"));
-    Settings::SaveColor(Color::Rgba(0.8f, 0.6f, 0.4f, 1), QStringLiteral("CustomTitleBarEnd"));
+    Settings::SaveColor(Color::Rgba(0.8f, 0.6f, 0.4f, 1), Settings::CustomTitleBarEndKey);
     Launch();
     Open(app.ThemesMenu);
     OpenTitleBarMenu();
@@ -256,10 +255,10 @@ TEST_F(LookMenuPreview, RestoreOfAnUnknownOrIncompleteStyle)
     QTest::keyClick(app.ThemesMenu, Qt::Key_Escape);
 }
 
-TEST(ThemesMenuDelegate, APlainTextViewKeepsOnlyItsBackgroundTextAndOpacity)
+TEST(ThemesMenuDelegate, RestoresTheLookBeforeTheOpeningUnlessAChoiceFollowsTheClose)
 {
     Vellumory::Platform::TitledWindow window;
-    QPlainTextEdit view(window.ContentView());
+    Vellumory::Desktop::UI::BlockCaretTextView view(window.ContentView());
     QAction item(QStringLiteral("Dracula"));
     const std::vector<QAction*> items{&item};
     ThemesMenuDelegate delegate;
@@ -275,12 +274,15 @@ TEST(ThemesMenuDelegate, APlainTextViewKeepsOnlyItsBackgroundTextAndOpacity)
     EXPECT_EQ(window.Opacity(), 0.4);
 
     const QColor background = view.palette().color(QPalette::Base);
+    const QColor caret = view.CaretColor;
     delegate.MenuWillOpen();
-    EXPECT_FALSE(delegate.SavedCaret.has_value());
+    EXPECT_EQ(delegate.SavedCaret, caret);
     delegate.MenuWillHighlightItem(&item);
     EXPECT_EQ(view.palette().color(QPalette::Base), Named("Dracula").Background.ToQColor());
+    EXPECT_EQ(view.CaretColor, Named("Dracula").Caret.ToQColor());
     delegate.MenuWillHighlightItem(nullptr);
     EXPECT_EQ(view.palette().color(QPalette::Base), background);
+    EXPECT_EQ(view.CaretColor, caret);
     EXPECT_FLOAT_EQ(float(window.Opacity()), 0.4f);
 
     // The close step runs after the current event, so a choice made after the menu closed

@@ -35,12 +35,13 @@ using Vellumory::Platform::EventMonitor;
 
 namespace {
 
-const char* const kOverrideKeys[] = {"CustomBackground", "CustomText", "CustomCaret",
-                                     "CustomSelection", "CustomLineHighlight"};
+const QLatin1StringView kOverrideKeys[] = {Settings::CustomBackgroundKey, Settings::CustomTextKey,
+                                           Settings::CustomCaretKey, Settings::CustomSelectionKey,
+                                           Settings::CustomLineHighlightKey};
 
-std::optional<Color> Saved(const char* key)
+std::optional<Color> Saved(QLatin1StringView key)
 {
-    return Settings::LoadColor(QString::fromLatin1(key));
+    return Settings::LoadColor(key);
 }
 
 class LookPanels : public MenuFixture
@@ -126,27 +127,27 @@ TEST_F(LookPanels, WellsShowTheOverridesElseTheEditorsAndTheThemesColours)
     const QColor fallbacks[] = {nord.Background.ToQColor(), nord.Text.ToQColor(), QColor(1, 2, 3),
                                 nord.Selection.ToQColor(), nord.LineHighlight.ToQColor()};
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(Wells(panel)[i]->Color(), fallbacks[i]) << kOverrideKeys[i];
+        EXPECT_EQ(Wells(panel)[i]->Color(), fallbacks[i]) << kOverrideKeys[i].data();
 
     panel.Window->close();
     QColor overrides[5];
     for (int i = 0; i < 5; ++i) {
         overrides[i] = QColor(10 * i, 20, 30, 200);
-        Settings::SaveColor(Color::FromQColor(overrides[i]), QString::fromLatin1(kOverrideKeys[i]));
+        Settings::SaveColor(Color::FromQColor(overrides[i]), kOverrideKeys[i]);
     }
     ShowAppearance();
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(Wells(panel)[i]->Color(), overrides[i]) << kOverrideKeys[i];
+        EXPECT_EQ(Wells(panel)[i]->Color(), overrides[i]) << kOverrideKeys[i].data();
 }
 
-TEST_F(LookPanels, ATextViewThatIsNoEditorGetsTheFixedCaretColour)
+TEST_F(LookPanels, AnEditorWithoutACaretColourGetsTheFixedOne)
 {
     Launch();
-    QPlainTextEdit plain;
-    AppearancePanelController panel(plain, plain, *app.Window);
+    UI::BlockCaretTextView editor;
+    editor.CaretColor = QColor();
+    AppearancePanelController panel(editor, editor, *app.Window);
     panel.ShowAndFocus();
     EXPECT_EQ(panel.CaretWell->Color(), QColor::fromRgbF(0.5f, 0.8f, 1.0f, 0.6f));
-    EXPECT_FALSE(panel.FirstResponderHandler.has_value());
     panel.Window->close();
 }
 
@@ -241,17 +242,18 @@ TEST_F(LookPanels, ASliderMoveSavesTheActiveWellsColourEvenWhenItIsTheThemes)
     AppearancePanelController& panel = ShowAppearance();
     QTest::mouseClick(panel.SelectionWell, Qt::LeftButton);
     ASSERT_EQ(panel.ActiveWell, panel.SelectionWell);
-    ASSERT_FALSE(Saved("CustomSelection"));
+    ASSERT_FALSE(Saved(Settings::CustomSelectionKey));
 
     QTest::keyClick(panel.LineSpacingSlider, Qt::Key_Right);
     // A well holds 16 bits a channel.
-    const std::optional<Color> saved = Saved("CustomSelection");
+    const std::optional<Color> saved = Saved(Settings::CustomSelectionKey);
     ASSERT_TRUE(saved);
     const Color theme = ThemeService::Themes().front().Selection;
     EXPECT_EQ(saved->ToQColor(), theme.ToQColor());
     EXPECT_NEAR(saved->alpha, theme.alpha, 1.0 / 65535);
-    for (const char* key : {"CustomBackground", "CustomText", "CustomCaret", "CustomLineHighlight"})
-        EXPECT_FALSE(Saved(key)) << key;
+    for (const QLatin1StringView key : {Settings::CustomBackgroundKey, Settings::CustomTextKey,
+                                        Settings::CustomCaretKey, Settings::CustomLineHighlightKey})
+        EXPECT_FALSE(Saved(key)) << key.data();
 }
 
 TEST_F(LookPanels, ColourPanelChangesApplyOnlyForAnActiveWell)
@@ -262,13 +264,13 @@ TEST_F(LookPanels, ColourPanelChangesApplyOnlyForAnActiveWell)
     // The panel is open, but no well of this window is being edited.
     ColorPanel::Shared().OrderFront();
     UserPicks(QColor(10, 20, 30));
-    for (const char* key : kOverrideKeys)
-        EXPECT_FALSE(Saved(key)) << key;
+    for (const QLatin1StringView key : kOverrideKeys)
+        EXPECT_FALSE(Saved(key)) << key.data();
 
     QTest::mouseClick(panel.BackgroundWell, Qt::LeftButton);
     UserPicks(QColor(10, 20, 30));
     EXPECT_EQ(panel.BackgroundWell->Color(), QColor(10, 20, 30));
-    EXPECT_EQ(Saved("CustomBackground"), Color::FromQColor(QColor(10, 20, 30)));
+    EXPECT_EQ(Saved(Settings::CustomBackgroundKey), Color::FromQColor(QColor(10, 20, 30)));
     EXPECT_EQ(app.TextView->palette().color(QPalette::Base), QColor(10, 20, 30));
     EXPECT_EQ(app.Window->BackgroundColor(), QColor(10, 20, 30));
     // The opacity stays as the window has it.
@@ -300,7 +302,7 @@ TEST_F(LookPanels, AClickElsewhereEndsTheEditingButClicksInThePanelsDoNot)
     EXPECT_FALSE(ColorPanel::Shared().IsVisible());
     EXPECT_EQ(EventMonitor::Count(), monitors);
     UserPicks(QColor(200, 0, 0));
-    EXPECT_FALSE(Saved("CustomText"));
+    EXPECT_FALSE(Saved(Settings::CustomTextKey));
 
     // A click into any other window, without the editor's help.
     QTest::mouseClick(panel.CaretWell, Qt::LeftButton);
@@ -334,8 +336,8 @@ TEST_F(LookPanels, ResetBringsBackTheThemeColoursAndLeavesTheRestAlone)
     Settings::SetWindowOpacity(0.5f);
     Settings::SetLineSpacing(1.1f);
     Settings::SetHighlightCurrentLine(true);
-    for (const char* key : kOverrideKeys)
-        Settings::SaveColor(Color::Rgba(0.1f, 0.9f, 0.1f, 1), QString::fromLatin1(key));
+    for (const QLatin1StringView key : kOverrideKeys)
+        Settings::SaveColor(Color::Rgba(0.1f, 0.9f, 0.1f, 1), key);
     Launch();
     const Theme& dracula = *ThemeService::Find(QStringLiteral("Dracula"));
     AppearancePanelController& panel = ShowAppearance();
@@ -349,8 +351,8 @@ TEST_F(LookPanels, ResetBringsBackTheThemeColoursAndLeavesTheRestAlone)
     const Color themeColors[] = {dracula.Background, dracula.Text, dracula.Caret, dracula.Selection,
                                  dracula.LineHighlight};
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_FALSE(Saved(kOverrideKeys[i])) << kOverrideKeys[i];
-        EXPECT_EQ(Wells(panel)[i]->Color(), themeColors[i].ToQColor()) << kOverrideKeys[i];
+        EXPECT_FALSE(Saved(kOverrideKeys[i])) << kOverrideKeys[i].data();
+        EXPECT_EQ(Wells(panel)[i]->Color(), themeColors[i].ToQColor()) << kOverrideKeys[i].data();
     }
     EXPECT_EQ(app.TextView->palette().color(QPalette::Base), dracula.Background.ToQColor());
     EXPECT_EQ(app.TextView->CaretColor, dracula.Caret.ToQColor());
@@ -417,8 +419,8 @@ TEST_F(LookPanels, CustomStartsFromThePresetShownAndLooksTheSame)
     EXPECT_EQ(panel.StartWell->Color(), ocean.Start->ToQColor());
     EXPECT_EQ(panel.EndWell->Color(), ocean.End->ToQColor());
     EXPECT_EQ(Settings::TitleBarGradientName(), "Custom");
-    EXPECT_EQ(Saved("CustomTitleBarStart"), ocean.Start);
-    EXPECT_EQ(Saved("CustomTitleBarEnd"), ocean.End);
+    EXPECT_EQ(Saved(Settings::CustomTitleBarStartKey), ocean.Start);
+    EXPECT_EQ(Saved(Settings::CustomTitleBarEndKey), ocean.End);
     EXPECT_EQ(app.GradientView->CurrentColors(), shown);
     EXPECT_TRUE(app.Window->TitleBarAppearsTransparent());
     EXPECT_EQ(CheckedTitleBarStyles(), QStringList{"Custom…"});
@@ -451,7 +453,7 @@ TEST_F(LookPanels, StylesWithoutColoursStartFromTheSavedOrTheFixedColours)
         SCOPED_TRACE(std::string(c.style) + (c.endSaved ? " with a saved end" : ""));
         Platform::Defaults::Standard().Clear();
         if (c.endSaved)
-            Settings::SaveColor(savedEnd, QStringLiteral("CustomTitleBarEnd"));
+            Settings::SaveColor(savedEnd, Settings::CustomTitleBarEndKey);
         Platform::TitledWindow window;
         UI::TitleBarGradientView view(window.ContentView());
         TitleBarGradientService::Apply(TitleBarGradientService::Find(QString::fromLatin1(c.style)),
@@ -465,7 +467,7 @@ TEST_F(LookPanels, StylesWithoutColoursStartFromTheSavedOrTheFixedColours)
         EXPECT_EQ(view.CurrentColors(), Pair(c.start, c.end));
         EXPECT_TRUE(window.TitleBarAppearsTransparent());
         EXPECT_EQ(Settings::TitleBarGradientName(), "Custom");
-        EXPECT_EQ(Saved("CustomTitleBarStart"), Color::FromQColor(c.start));
+        EXPECT_EQ(Saved(Settings::CustomTitleBarStartKey), Color::FromQColor(c.start));
         panel.Window->close();
     }
 }
@@ -496,13 +498,13 @@ TEST_F(LookPanels, EveryColourPanelChangeReachesAnOpenGradientWindowOnceAndNoneA
     EXPECT_EQ(applied, 2);
     EXPECT_EQ(Settings::TitleBarGradientName(), "Custom");
     EXPECT_EQ(CheckedTitleBarStyles(), QStringList{"Custom…"});
-    EXPECT_EQ(Saved("CustomBackground"), Color::FromQColor(QColor(40, 50, 60)));
+    EXPECT_EQ(Saved(Settings::CustomBackgroundKey), Color::FromQColor(QColor(40, 50, 60)));
 
     // A change for a gradient well.
     QTest::mouseClick(gradient.EndWell, Qt::LeftButton);
     UserPicks(QColor(90, 10, 10));
     EXPECT_EQ(applied, 3);
-    EXPECT_EQ(Saved("CustomTitleBarEnd"), Color::FromQColor(QColor(90, 10, 10)));
+    EXPECT_EQ(Saved(Settings::CustomTitleBarEndKey), Color::FromQColor(QColor(90, 10, 10)));
     EXPECT_EQ(app.GradientView->CurrentColors().second, QColor(90, 10, 10));
 
     gradient.Window->close();

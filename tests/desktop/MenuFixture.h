@@ -55,13 +55,8 @@ protected:
         using Sys::Settings;
         const Sys::Theme* theme = Sys::ThemeService::Find(Settings::ThemeName());
         Sys::ThemeService::Apply(theme ? *theme : Sys::ThemeService::Themes().front(),
-                                 Settings::LoadColor(QStringLiteral("CustomBackground")),
-                                 Settings::LoadColor(QStringLiteral("CustomText")),
-                                 Settings::LoadColor(QStringLiteral("CustomCaret")),
-                                 Settings::LoadColor(QStringLiteral("CustomSelection")),
-                                 Settings::LoadColor(QStringLiteral("CustomLineHighlight")),
-                                 *app.TextView, *app.ScrollView, *app.Window,
-                                 Settings::WindowOpacity());
+                                 Settings::LoadColorOverrides(), *app.TextView, *app.ScrollView,
+                                 *app.Window, Settings::WindowOpacity());
         app.CreateThemesMenuDelegate();
 
         app.GradientView = new UI::TitleBarGradientView(app.Window->ContentView());

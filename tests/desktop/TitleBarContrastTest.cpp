@@ -96,8 +96,8 @@ TEST_F(TitleBarContrast, EveryThemeUnderEveryStyleReadsAtLeastFourAndAHalfToOne)
     QStringList failures;
     int checked = 0;
     for (const Sys::Theme& theme : ThemeService::Themes()) {
-        ThemeService::Apply(theme, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                            std::nullopt, *app.TextView, *app.ScrollView, *app.Window, 1.0f);
+        ThemeService::Apply(theme, Sys::ColorOverrides{}, *app.TextView, *app.ScrollView,
+                            *app.Window, 1.0f);
         for (const TitleBarGradientPreset& preset : TitleBarGradientService::Presets()) {
             TitleBarGradientService::Apply(&preset, *app.GradientView, app.Window);
             for (const Element& element : elements()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The reminders' clock: now as the local wall clock reads it, replaceable so that the reminder
-// rules can be tried at any moment, and the arithmetic of wall-clock readings. Two readings are
+// The reminders' clock: now as the local wall clock reads it, replaceable so that tests can set
+// the moment the reminders see, and the arithmetic of wall-clock readings. Two readings are
 // compared and subtracted as the clock shows them, with no correction for a daylight-saving
 // change between them.
 

@@ -219,4 +219,20 @@ void Settings::SaveColor(const std::optional<Color>& color, const QString& key)
     }
 }
 
+ColorOverrides Settings::LoadColorOverrides()
+{
+    return ColorOverrides{.Background = LoadColor(CustomBackgroundKey),
+                          .Text = LoadColor(CustomTextKey),
+                          .Caret = LoadColor(CustomCaretKey),
+                          .Selection = LoadColor(CustomSelectionKey),
+                          .LineHighlight = LoadColor(CustomLineHighlightKey)};
+}
+
+void Settings::ClearColorOverrides()
+{
+    for (const QLatin1StringView key : {CustomBackgroundKey, CustomTextKey, CustomCaretKey,
+                                        CustomSelectionKey, CustomLineHighlightKey})
+        SaveColor(std::nullopt, key);
+}
+
 } // namespace Vellumory::Desktop::Sys

@@ -3,8 +3,10 @@
 #include "desktop/sys/Color.h"
 #include "desktop/sys/FontLookup.h"
 #include "desktop/sys/HotkeyTriple.h"
+#include "desktop/sys/Theme.h"
 
 #include <QFont>
+#include <QLatin1StringView>
 #include <QString>
 #include <optional>
 
@@ -56,10 +58,25 @@ public:
     static bool HighlightCurrentLine();
     static void SetHighlightCurrentLine(bool value);
 
+    // The keys of the user's own colours: an override for each of the theme's five colours and
+    // the two ends of the custom title-bar gradient.
+    static constexpr QLatin1StringView CustomBackgroundKey{"CustomBackground"};
+    static constexpr QLatin1StringView CustomTextKey{"CustomText"};
+    static constexpr QLatin1StringView CustomCaretKey{"CustomCaret"};
+    static constexpr QLatin1StringView CustomSelectionKey{"CustomSelection"};
+    static constexpr QLatin1StringView CustomLineHighlightKey{"CustomLineHighlight"};
+    static constexpr QLatin1StringView CustomTitleBarStartKey{"CustomTitleBarStart"};
+    static constexpr QLatin1StringView CustomTitleBarEndKey{"CustomTitleBarEnd"};
+
     // The colour stored under key, or none when absent or unreadable.
     static std::optional<Color> LoadColor(const QString& key);
     // None removes the key; a colour without stored components leaves the key as it was.
     static void SaveColor(const std::optional<Color>& color, const QString& key);
+
+    // The five saved colour overrides, each as LoadColor reads it.
+    static ColorOverrides LoadColorOverrides();
+    // Removes the five colour overrides, so that the theme's own colours show.
+    static void ClearColorOverrides();
 };
 
 } // namespace Vellumory::Desktop::Sys

@@ -36,4 +36,9 @@ QFont SystemFontLookup::SystemFont(qreal size) const
     return AtSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size);
 }
 
+QFont SystemFontLookup::SmallSystemFont()
+{
+    return SystemFontLookup().SystemFont(11);
+}
+
 } // namespace Vellumory::Desktop::Sys

@@ -11,6 +11,9 @@ class SystemFontLookup : public FontLookup
 public:
     std::optional<QFont> FontNamed(const QString& name, qreal size) const override;
     QFont SystemFont(qreal size) const override;
+
+    // The font of labels and small controls: the system font at 11 points.
+    static QFont SmallSystemFont();
 };
 
 } // namespace Vellumory::Desktop::Sys

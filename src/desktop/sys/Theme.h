@@ -1,10 +1,12 @@
 #pragma once
 
-// One built-in colour theme of the note window: its name and the colours of the five roles.
+// One built-in colour theme of the note window: its name and the colours of the five roles; and
+// the user's overrides of those colours.
 
 #include "desktop/sys/Color.h"
 
 #include <QString>
+#include <optional>
 
 namespace Vellumory::Desktop::Sys {
 
@@ -16,6 +18,16 @@ struct Theme
     Color Caret;
     Color Selection;
     Color LineHighlight;
+};
+
+// The user's own colours for the five roles; a role without one keeps the theme's colour.
+struct ColorOverrides
+{
+    std::optional<Color> Background;
+    std::optional<Color> Text;
+    std::optional<Color> Caret;
+    std::optional<Color> Selection;
+    std::optional<Color> LineHighlight;
 };
 
 } // namespace Vellumory::Desktop::Sys

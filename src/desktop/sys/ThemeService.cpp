@@ -113,29 +113,27 @@ const Theme* ThemeService::Find(const QString& name)
     return it == themes.end() ? nullptr : &*it;
 }
 
-void ThemeService::Apply(const Theme& theme, const std::optional<Color>& background,
-                         const std::optional<Color>& text, const std::optional<Color>& caret,
-                         const std::optional<Color>& selection,
-                         const std::optional<Color>& lineHighlight, QPlainTextEdit& textView,
-                         QAbstractScrollArea& scrollView, Platform::TitledWindow& window,
-                         float opacity)
+void ThemeService::Apply(const Theme& theme, const ColorOverrides& overrides,
+                         UI::BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
+                         Platform::TitledWindow& window, float opacity)
 {
     // The text system paints no selection of its own: no background, and selected text keeps
     // its colour.
     SetRoleColor(textView, QPalette::Highlight, Qt::transparent);
-    ApplyColors(background.value_or(theme.Background).ToQColor(),
-                text.value_or(theme.Text).ToQColor(), caret.value_or(theme.Caret).ToQColor(),
-                selection.value_or(theme.Selection).ToQColor(),
-                lineHighlight.value_or(theme.LineHighlight).ToQColor(), textView, scrollView,
-                window, opacity);
+    ApplyColors(overrides.Background.value_or(theme.Background).ToQColor(),
+                overrides.Text.value_or(theme.Text).ToQColor(),
+                overrides.Caret.value_or(theme.Caret).ToQColor(),
+                overrides.Selection.value_or(theme.Selection).ToQColor(),
+                overrides.LineHighlight.value_or(theme.LineHighlight).ToQColor(), textView,
+                scrollView, window, opacity);
 }
 
 void ThemeService::ApplyColors(const QColor& background, const QColor& text,
                                const std::optional<QColor>& caret,
                                const std::optional<QColor>& selection,
-                               const std::optional<QColor>& lineHighlight, QPlainTextEdit& textView,
-                               QAbstractScrollArea& scrollView, Platform::TitledWindow& window,
-                               float opacity)
+                               const std::optional<QColor>& lineHighlight,
+                               UI::BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
+                               Platform::TitledWindow& window, float opacity)
 {
     // A plain-text view paints its background with the Base role; being its own scroll area, its
     // viewport is the scroll view's background too.
@@ -149,14 +147,12 @@ void ThemeService::ApplyColors(const QColor& background, const QColor& text,
     window.SetOpaque(opacity >= 0.99f);
     window.SetOpacity(opacity);
 
-    if (auto* editor = dynamic_cast<UI::BlockCaretTextView*>(&textView)) {
-        if (caret)
-            editor->CaretColor = *caret;
-        if (selection)
-            editor->SelectionColor = *selection;
-        if (lineHighlight)
-            editor->LineHighlightColor = *lineHighlight;
-    }
+    if (caret)
+        textView.CaretColor = *caret;
+    if (selection)
+        textView.SelectionColor = *selection;
+    if (lineHighlight)
+        textView.LineHighlightColor = *lineHighlight;
 
     textView.viewport()->update();
 }

@@ -19,6 +19,10 @@ namespace Vellumory::Platform {
 class TitledWindow;
 }
 
+namespace Vellumory::Desktop::UI {
+class BlockCaretTextView;
+}
+
 namespace Vellumory::Desktop::Sys {
 
 class ThemeService
@@ -30,26 +34,22 @@ public:
     // The first theme whose name equals name exactly (case-sensitive, untrimmed), or null.
     static const Theme* Find(const QString& name);
 
-    // Paints the text view, the scroll view and the window with the theme, each given override
+    // Paints the editor, the scroll view and the window with the theme, each given override
     // replacing the theme's colour for its role. The window is opaque from an opacity of 0.99.
-    // Only the editor takes the caret, selection and line-highlight colours.
-    static void Apply(const Theme& theme, const std::optional<Color>& background,
-                      const std::optional<Color>& text, const std::optional<Color>& caret,
-                      const std::optional<Color>& selection,
-                      const std::optional<Color>& lineHighlight, QPlainTextEdit& textView,
-                      QAbstractScrollArea& scrollView, Platform::TitledWindow& window,
-                      float opacity);
+    static void Apply(const Theme& theme, const ColorOverrides& overrides,
+                      UI::BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
+                      Platform::TitledWindow& window, float opacity);
 
-    // Paints colours already resolved: the background on the text view, the scroll view and the
-    // window; the text colour on the text view, also for selected text, and as the tint of the
-    // scroll view's thin scroll bar; the opacity on the window, opaque from 0.99. The editor
-    // alone takes the caret, selection and line-highlight colours, each one that is given.
+    // Paints colours already resolved: the background on the editor, the scroll view and the
+    // window; the text colour on the editor, also for selected text, and as the tint of the
+    // scroll view's thin scroll bar; the opacity on the window, opaque from 0.99; and each of the
+    // caret, selection and line-highlight colours that is given on the editor.
     static void ApplyColors(const QColor& background, const QColor& text,
                             const std::optional<QColor>& caret,
                             const std::optional<QColor>& selection,
-                            const std::optional<QColor>& lineHighlight, QPlainTextEdit& textView,
-                            QAbstractScrollArea& scrollView, Platform::TitledWindow& window,
-                            float opacity);
+                            const std::optional<QColor>& lineHighlight,
+                            UI::BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
+                            Platform::TitledWindow& window, float opacity);
 
     // Spaces every line of the editor, those typed later too, by the line-height multiple
     // spacing, and redraws the text view; only the editor's layout spaces lines. The spacing is a

@@ -114,8 +114,8 @@ void TitleBarGradientService::ApplyNamed(const QString& name, UI::TitleBarGradie
     if (const TitleBarGradientPreset* preset = Find(name)) {
         Apply(preset, view, window);
     } else if (name == QLatin1String("Custom")) {
-        ApplyCustom(Settings::LoadColor(QStringLiteral("CustomTitleBarStart")),
-                    Settings::LoadColor(QStringLiteral("CustomTitleBarEnd")), view, window);
+        ApplyCustom(Settings::LoadColor(Settings::CustomTitleBarStartKey),
+                    Settings::LoadColor(Settings::CustomTitleBarEndKey), view, window);
     }
 }
 

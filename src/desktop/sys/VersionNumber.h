@@ -17,7 +17,7 @@ struct VersionNumber
 
     // Reads two to four numbers separated by "."; each may have white space around it and a
     // leading sign, and must be a non-negative decimal 32-bit number. Anything else is no
-    // version. The rules do not depend on the locale.
+    // version. Digits, signs and white space read the same in every locale.
     static std::optional<VersionNumber> Parse(QStringView text);
 
     // Major, then minor, then build, then revision decide.

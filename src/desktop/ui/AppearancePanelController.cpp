@@ -1,18 +1,17 @@
 #include "desktop/ui/AppearancePanelController.h"
 
 #include "desktop/sys/Settings.h"
+#include "desktop/sys/SystemFontLookup.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/ui/BlockCaretTextView.h"
 #include "platform/ColorWell.h"
 #include "platform/PanelWindow.h"
-#include "platform/Points.h"
 #include "platform/Slider.h"
 #include "platform/TitledWindow.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 
@@ -22,40 +21,25 @@ using Platform::ColorPanel;
 using Platform::ColorWell;
 using Sys::Color;
 using Sys::Settings;
+using Sys::SystemFontLookup;
 using Sys::Theme;
 using Sys::ThemeService;
 
 namespace {
 
-// The small system font: the system font at 11 points.
-QFont SmallSystemFont()
-{
-    return Platform::Points::FontOfSize(QFont(), 11);
-}
-
 // The roles of the five wells, in well order: the override key and the theme's colour.
 struct Role
 {
-    const char* key;
+    QLatin1StringView key;
     Color Theme::*color;
 };
 constexpr std::array<Role, 5> kRoles = {{
-    {"CustomBackground", &Theme::Background},
-    {"CustomText", &Theme::Text},
-    {"CustomCaret", &Theme::Caret},
-    {"CustomSelection", &Theme::Selection},
-    {"CustomLineHighlight", &Theme::LineHighlight},
+    {Settings::CustomBackgroundKey, &Theme::Background},
+    {Settings::CustomTextKey, &Theme::Text},
+    {Settings::CustomCaretKey, &Theme::Caret},
+    {Settings::CustomSelectionKey, &Theme::Selection},
+    {Settings::CustomLineHighlightKey, &Theme::LineHighlight},
 }};
-
-QString KeyOf(const Role& role)
-{
-    return QString::fromLatin1(role.key);
-}
-
-std::optional<Color> SavedOverride(std::size_t role)
-{
-    return Settings::LoadColor(KeyOf(kRoles[role]));
-}
 
 // The theme named in the settings, or the first one when none has that name.
 const Theme& CurrentTheme()
@@ -88,7 +72,7 @@ private:
 
 } // namespace
 
-AppearancePanelController::AppearancePanelController(QPlainTextEdit& textView,
+AppearancePanelController::AppearancePanelController(BlockCaretTextView& textView,
                                                      QAbstractScrollArea& scrollView,
                                                      Platform::TitledWindow& noteWindow)
     : TextView(textView), ScrollView(scrollView), NoteWindow(noteWindow),
@@ -112,7 +96,7 @@ QLabel* AppearancePanelController::MakeLabel(const QString& text, const QRectF& 
     auto* label = new QLabel(text);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setAutoFillBackground(false);
-    label->setFont(SmallSystemFont());
+    label->setFont(SystemFontLookup::SmallSystemFont());
     window.Add(label, frame);
     return label;
 }
@@ -151,7 +135,7 @@ void AppearancePanelController::BuildUI()
     LineHighlightWell->setEnabled(highlight);
 
     HighlightCheckbox = new QCheckBox(QStringLiteral("Highlight current line"));
-    HighlightCheckbox->setFont(SmallSystemFont());
+    HighlightCheckbox->setFont(SystemFontLookup::SmallSystemFont());
     HighlightCheckbox->setChecked(highlight);
     Window->Add(HighlightCheckbox, {68, 121, 240, 18});
     QObject::connect(HighlightCheckbox, &QCheckBox::clicked, Window.get(), [this] {
@@ -175,7 +159,7 @@ void AppearancePanelController::BuildUI()
                          [this] { ApplyCurrentValues(); });
 
     auto* reset = new QPushButton(QStringLiteral("Reset to Theme Colors"));
-    reset->setFont(SmallSystemFont());
+    reset->setFont(SystemFontLookup::SmallSystemFont());
     Window->Add(reset, {140, 16, 160, 20});
     QObject::connect(reset, &QPushButton::clicked, Window.get(), [this] { ResetToThemeColors(); });
 }
@@ -194,10 +178,9 @@ void AppearancePanelController::ObserveMainWindowKey()
 
 void AppearancePanelController::ObserveFirstResponder()
 {
-    auto* editor = dynamic_cast<BlockCaretTextView*>(&TextView);
-    if (editor && !FirstResponderHandler)
+    if (!FirstResponderHandler)
         FirstResponderHandler =
-            QObject::connect(editor, &BlockCaretTextView::WillBecomeFirstResponder, Window.get(),
+            QObject::connect(&TextView, &BlockCaretTextView::WillBecomeFirstResponder, Window.get(),
                              [this] { ClearActiveWell(); });
 }
 
@@ -233,18 +216,13 @@ void AppearancePanelController::LoadCurrentValues()
 {
     const Theme& theme = CurrentTheme();
     const QPalette& palette = TextView.palette();
-    const auto caret = [this]() -> QColor {
-        const auto* editor = dynamic_cast<const BlockCaretTextView*>(&TextView);
-        if (editor && editor->CaretColor.isValid())
-            return editor->CaretColor;
-        return QColor::fromRgbF(0.5f, 0.8f, 1.0f, 0.6f);
-    };
-    const QColor fallbacks[] = {palette.color(QPalette::Base), palette.color(QPalette::Text),
-                                caret(), theme.Selection.ToQColor(),
-                                theme.LineHighlight.ToQColor()};
+    const QColor caret = TextView.CaretColor.isValid() ? TextView.CaretColor
+                                                       : QColor::fromRgbF(0.5f, 0.8f, 1.0f, 0.6f);
+    const QColor fallbacks[] = {palette.color(QPalette::Base), palette.color(QPalette::Text), caret,
+                                theme.Selection.ToQColor(), theme.LineHighlight.ToQColor()};
     const auto wells = Wells();
     for (std::size_t i = 0; i < wells.size(); ++i) {
-        const std::optional<Color> saved = SavedOverride(i);
+        const std::optional<Color> saved = Settings::LoadColor(kRoles[i].key);
         wells[i]->SetColor(saved ? saved->ToQColor() : fallbacks[i]);
     }
 
@@ -292,26 +270,21 @@ void AppearancePanelController::SaveActiveWellColor()
     const auto wells = Wells();
     for (std::size_t i = 0; i < wells.size(); ++i) {
         if (wells[i] == ActiveWell)
-            Settings::SaveColor(Color::FromQColor(wells[i]->Color()), KeyOf(kRoles[i]));
+            Settings::SaveColor(Color::FromQColor(wells[i]->Color()), kRoles[i].key);
     }
 }
 
 void AppearancePanelController::ApplyTheme(bool withOverrides, float opacity)
 {
-    std::array<std::optional<Color>, 5> overrides;
-    if (withOverrides) {
-        for (std::size_t i = 0; i < overrides.size(); ++i)
-            overrides[i] = SavedOverride(i);
-    }
-    ThemeService::Apply(CurrentTheme(), overrides[0], overrides[1], overrides[2], overrides[3],
-                        overrides[4], TextView, ScrollView, NoteWindow, opacity);
+    ThemeService::Apply(CurrentTheme(),
+                        withOverrides ? Settings::LoadColorOverrides() : Sys::ColorOverrides{},
+                        TextView, ScrollView, NoteWindow, opacity);
 }
 
 void AppearancePanelController::ApplyColorOnly()
 {
     SaveActiveWellColor();
-    if (auto* editor = dynamic_cast<BlockCaretTextView*>(&TextView))
-        editor->HighlightCurrentLine = Settings::HighlightCurrentLine();
+    TextView.HighlightCurrentLine = Settings::HighlightCurrentLine();
     ApplyTheme(true, float(NoteWindow.Opacity()));
     ThemeService::ApplyLineSpacing(TextView, Settings::LineSpacing());
 }
@@ -335,16 +308,14 @@ void AppearancePanelController::ApplyCurrentValuesCore()
     const float spacing = float(LineSpacingSlider->DoubleValue());
     LineSpacingValueLabel->setText(SpacingText(spacing));
     Settings::SetLineSpacing(spacing);
-    if (auto* editor = dynamic_cast<BlockCaretTextView*>(&TextView))
-        editor->HighlightCurrentLine = Settings::HighlightCurrentLine();
+    TextView.HighlightCurrentLine = Settings::HighlightCurrentLine();
     ApplyTheme(true, opacity);
     ThemeService::ApplyLineSpacing(TextView, spacing);
 }
 
 void AppearancePanelController::ResetToThemeColors()
 {
-    for (const Role& role : kRoles)
-        Settings::SaveColor(std::nullopt, KeyOf(role));
+    Settings::ClearColorOverrides();
     const Theme& theme = CurrentTheme();
     const auto wells = Wells();
     for (std::size_t i = 0; i < wells.size(); ++i)

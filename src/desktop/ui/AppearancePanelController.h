@@ -19,7 +19,6 @@ class QAbstractScrollArea;
 class QCheckBox;
 class QLabel;
 class QObject;
-class QPlainTextEdit;
 
 namespace Vellumory::Platform {
 class ColorWell;
@@ -34,10 +33,12 @@ struct Theme;
 
 namespace Vellumory::Desktop::UI {
 
+class BlockCaretTextView;
+
 class AppearancePanelController
 {
 public:
-    AppearancePanelController(QPlainTextEdit& textView, QAbstractScrollArea& scrollView,
+    AppearancePanelController(BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
                               Platform::TitledWindow& noteWindow);
     ~AppearancePanelController();
     AppearancePanelController(const AppearancePanelController&) = delete;
@@ -57,7 +58,7 @@ public:
     static QString OpacityText(double percent, const QLocale& locale = QLocale());
     static QString SpacingText(float spacing, const QLocale& locale = QLocale());
 
-    QPlainTextEdit& TextView;
+    BlockCaretTextView& TextView;
     QAbstractScrollArea& ScrollView;
     Platform::TitledWindow& NoteWindow;
 

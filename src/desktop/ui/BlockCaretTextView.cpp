@@ -313,7 +313,8 @@ void BlockCaretTextView::insertFromMimeData(const QMimeData* source)
 void BlockCaretTextView::OnSelectionChanged()
 {
     // Qt reports a change of the cursor's position and of its selection apart; both stand for
-    // the one selection change the caret rules look back on.
+    // one selection change. A selection whose start stayed where the previous one started was
+    // extended at its end, so the caret stands at its end.
     const TextRange selection = SelectedRange();
     if (selection == lastSelection_) {
         return;

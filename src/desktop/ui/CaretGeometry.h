@@ -1,6 +1,6 @@
 #pragma once
 
-// The editor's drawing and scrolling geometry as pure rules over a TextGeometry: where the block
+// The editor's drawing and scrolling geometry as pure functions of a TextGeometry: where the block
 // caret, the current-line band and the selection bands go, which rectangle keeps a character in
 // view, and how far to scroll to show a rectangle. All results are in view coordinates.
 

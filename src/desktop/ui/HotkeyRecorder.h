@@ -1,6 +1,6 @@
 #pragma once
 
-// The rules of the shortcut recorder, free of widgets: the glyphs and labels it shows, the
+// The logic of the shortcut recorder, free of widgets: the glyphs and labels it shows, the
 // modifier flags of a key event as a Carbon mask, and its two states (idle, recording). The
 // button that shows it supplies the few platform steps through the virtual members.
 

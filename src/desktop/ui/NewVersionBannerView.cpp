@@ -28,12 +28,6 @@ using Sys::Settings;
 // The system's yellow and blue.
 const QColor SystemYellow(255, 204, 0);
 const QColor SystemBlue(0, 122, 255);
-constexpr double SmallSystemFontSize = 11;
-
-QFont SmallSystemFont()
-{
-    return Sys::SystemFontLookup().SystemFont(SmallSystemFontSize);
-}
 
 } // namespace
 
@@ -60,7 +54,7 @@ NewVersionBannerView::NewVersionBannerView(const QRectF& frame, QWidget* parent)
     MessageLabel = new QLabel(QStringLiteral("A new version of Vellumory is available."), this);
     MessageLabel->setTextInteractionFlags(Qt::NoTextInteraction);
     MessageLabel->setWordWrap(true);
-    MessageLabel->setFont(SmallSystemFont());
+    MessageLabel->setFont(Sys::SystemFontLookup::SmallSystemFont());
     QPalette black = MessageLabel->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     MessageLabel->setPalette(black);
@@ -83,7 +77,7 @@ void NewVersionBannerView::AddButton(const QString& title, const QRectF& frame,
 QPushButton* NewVersionBannerView::MakeButton(const QString& title, double width)
 {
     auto* button = new QPushButton(title, this);
-    button->setFont(SmallSystemFont());
+    button->setFont(Sys::SystemFontLookup::SmallSystemFont());
     button->setGeometry(0, 0, int(width), int(NewVersionBannerLayout::ButtonHeight));
     return button;
 }

@@ -2,6 +2,7 @@
 
 #include "desktop/GlobalHotkeyService.h"
 #include "desktop/sys/Settings.h"
+#include "desktop/sys/SystemFontLookup.h"
 #include "desktop/ui/HotkeyRecorderButton.h"
 #include "platform/Autoresizer.h"
 #include "platform/MacKeys.h"
@@ -18,18 +19,11 @@ namespace Vellumory::Desktop::UI {
 
 using Platform::EventMonitor;
 using Sys::Settings;
+using Sys::SystemFontLookup;
 
 namespace {
 
 constexpr QSize kContentSize(340, 142);
-
-// The system font at the small system font size, 11 points drawn 11 pixels high.
-QFont SmallSystemFont()
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(11);
-    return font;
-}
 
 } // namespace
 
@@ -50,7 +44,7 @@ PreferencesWindowController::PreferencesWindowController() : window_(CreateWindo
     auto* frames = new Platform::Autoresizer(window_.get());
 
     auto* label = new QLabel(QStringLiteral("Global shortcut"), window_.get());
-    label->setFont(SmallSystemFont());
+    label->setFont(SystemFontLookup::SmallSystemFont());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     frames->SetFrame(label, QRectF(20, 94, 120, 17));
 
@@ -62,7 +56,7 @@ PreferencesWindowController::PreferencesWindowController() : window_(CreateWindo
     reset->setObjectName(QStringLiteral("ResetLink"));
     reset->setFlat(true);
     reset->setCursor(Qt::PointingHandCursor);
-    QFont linkFont = SmallSystemFont();
+    QFont linkFont = SystemFontLookup::SmallSystemFont();
     linkFont.setUnderline(true);
     reset->setFont(linkFont);
     QPalette linkPalette = reset->palette();
@@ -75,7 +69,7 @@ PreferencesWindowController::PreferencesWindowController() : window_(CreateWindo
     frames->SetFrame(reset, QRectF(148, 60, resetWidth, 20));
 
     auto* notify = new QCheckBox(QStringLiteral("Notify on new releases"), window_.get());
-    notify->setFont(SmallSystemFont());
+    notify->setFont(SystemFontLookup::SmallSystemFont());
     notify->setChecked(!Settings::NoUpdateReminders());
     frames->SetFrame(notify, QRectF(148, 32, 200, 20));
 

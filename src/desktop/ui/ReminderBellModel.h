@@ -1,6 +1,6 @@
 #pragma once
 
-// The rules of the reminder bell and its dialogs, kept apart from the widgets: the bell's two
+// The logic of the reminder bell and its dialogs, kept apart from the widgets: the bell's two
 // looks, the presets of the set dialog with their frames, the times they set, the time texts in
 // the user's locale and the two forms of the confirmation. Frames are in points with the origin
 // at the bottom left of their container.

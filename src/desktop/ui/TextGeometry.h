@@ -1,8 +1,9 @@
 #pragma once
 
-// What the editor's caret, selection and scrolling rules need to know about laid-out text: line
-// fragment rectangles, glyph positions, the empty last line, padding, the container origin and
-// the view's edges. The editor answers it from its text layout; tests answer it from a table.
+// What CaretGeometry needs to know about laid-out text to place the caret, the selection and the
+// scrolling: line fragment rectangles, glyph positions, the empty last line, padding, the
+// container origin and the view's edges. The editor answers it from its text layout; tests answer
+// it from a table.
 
 #include <QChar>
 #include <QPointF>
@@ -11,7 +12,8 @@
 
 namespace Vellumory::Desktop::UI {
 
-// The two measures the rules take from the view's font.
+// The two measures CaretGeometry takes from the view's font: the block caret is one space wide
+// and at most one font line high; the line highlight of an empty note is one font line high.
 struct FontMetrics
 {
     // Advance of one space.

@@ -17,9 +17,6 @@ using Sys::Settings;
 
 namespace {
 
-const QString StartKey = QStringLiteral("CustomTitleBarStart");
-const QString EndKey = QStringLiteral("CustomTitleBarEnd");
-
 // The title bar's colour, else the saved custom colour, else the fixed one.
 QColor WellColor(const std::optional<QColor>& shown, const QString& key, const Color& fixed)
 {
@@ -65,8 +62,10 @@ void TitleBarGradientPanelController::RemoveColorPanelObserver()
 void TitleBarGradientPanelController::ShowWithCurrentColors()
 {
     const auto [start, end] = GradientView.CurrentColors();
-    StartWell->SetColor(WellColor(start, StartKey, Color::Rgba(0.13f, 0.59f, 0.95f, 1.0f)));
-    EndWell->SetColor(WellColor(end, EndKey, Color::Rgba(0.61f, 0.15f, 0.69f, 1.0f)));
+    StartWell->SetColor(
+        WellColor(start, Settings::CustomTitleBarStartKey, Color::Rgba(0.13f, 0.59f, 0.95f, 1.0f)));
+    EndWell->SetColor(
+        WellColor(end, Settings::CustomTitleBarEndKey, Color::Rgba(0.61f, 0.15f, 0.69f, 1.0f)));
     OpenPanel();
 }
 
@@ -89,8 +88,8 @@ void TitleBarGradientPanelController::ApplyCurrentValues()
     const Color start = Color::FromQColor(StartWell->Color());
     const Color end = Color::FromQColor(EndWell->Color());
     Settings::SetTitleBarGradientName(QStringLiteral("Custom"));
-    Settings::SaveColor(start, StartKey);
-    Settings::SaveColor(end, EndKey);
+    Settings::SaveColor(start, Settings::CustomTitleBarStartKey);
+    Settings::SaveColor(end, Settings::CustomTitleBarEndKey);
     Sys::TitleBarGradientService::ApplyCustom(start, end, GradientView, &NoteWindow);
     if (OnApplied)
         OnApplied();

@@ -2,6 +2,7 @@
 
 #include "desktop/sys/NotificationService.h"
 #include "desktop/sys/ReminderClock.h"
+#include "desktop/sys/SystemFontLookup.h"
 #include "desktop/ui/ReminderBellButton.h"
 #include "desktop/ui/ReminderBellModel.h"
 #include "platform/Application.h"
@@ -9,7 +10,6 @@
 #include "platform/Frame.h"
 #include "platform/ModalAlert.h"
 #include "platform/OneShotTimer.h"
-#include "platform/Points.h"
 #include "platform/Popover.h"
 #include "platform/TitledWindow.h"
 #include "platform/ToolTipDelayStyle.h"
@@ -29,15 +29,8 @@ namespace {
 
 // The tool-tip delay written at every launch, in milliseconds.
 constexpr qint64 kToolTipDelay = 1500;
-// The small system font's size, for the set dialog's labels and presets.
-constexpr int kSmallSystemFontSize = 11;
 // The confirmation closes itself after this many seconds.
 constexpr double kPopoverSeconds = 3;
-
-QFont SmallSystemFont(const QWidget* widget)
-{
-    return Platform::Points::FontOfSize(widget->font(), kSmallSystemFontSize);
-}
 
 // Places child at a frame given with the origin at the bottom left of its parent.
 void Place(QWidget* child, const QRectF& frame)
@@ -98,7 +91,7 @@ QLabel* TitleBarReminderController::MakeLabel(const QString& text, const QRectF&
 {
     auto* label = new QLabel(text, parent);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setFont(SmallSystemFont(label));
+    label->setFont(Sys::SystemFontLookup::SmallSystemFont());
     label->setForegroundRole(QPalette::WindowText);
     Place(label, frame);
     return label;
@@ -109,7 +102,7 @@ QPushButton* TitleBarReminderController::MakePreset(const QString& title, qint64
 {
     auto* button = new QPushButton(title, parent);
     button->setObjectName(title);
-    button->setFont(SmallSystemFont(button));
+    button->setFont(Sys::SystemFontLookup::SmallSystemFont());
     button->setAutoDefault(false);
     Place(button, frame);
     connect(button, &QPushButton::clicked, this, [this, offset] {

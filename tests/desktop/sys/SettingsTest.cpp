@@ -15,6 +15,7 @@
 #include <vector>
 
 using Vellumory::Desktop::Sys::Color;
+using Vellumory::Desktop::Sys::ColorOverrides;
 using Vellumory::Desktop::Sys::FontLookup;
 using Vellumory::Desktop::Sys::HotkeyTriple;
 using Vellumory::Desktop::Sys::Settings;
@@ -224,6 +225,34 @@ TEST_F(SettingsTest, ColoursAreStoredAsTextAndReadBack)
     Settings::SaveColor(std::nullopt, "CustomBackground");
     EXPECT_EQ(store.String("CustomBackground"), std::nullopt);
     EXPECT_EQ(Settings::LoadColor("CustomBackground"), std::nullopt);
+}
+
+TEST_F(SettingsTest, TheFiveOverridesLoadIntoTheirRolesAndClearTogether)
+{
+    const struct
+    {
+        const char* key;
+        std::optional<Color> ColorOverrides::*role;
+    } roles[] = {
+        {"CustomBackground", &ColorOverrides::Background},
+        {"CustomText", &ColorOverrides::Text},
+        {"CustomCaret", &ColorOverrides::Caret},
+        {"CustomSelection", &ColorOverrides::Selection},
+        {"CustomLineHighlight", &ColorOverrides::LineHighlight},
+    };
+    const auto colorOf = [](std::size_t i) { return Color::Rgba(0.1f * float(i), 0.5f, 0.5f, 1); };
+    for (std::size_t i = 0; i < std::size(roles); ++i)
+        Settings::SaveColor(colorOf(i), roles[i].key);
+    const Color gradient = Color::Rgba(0, 0, 1, 1);
+    Settings::SaveColor(gradient, "CustomTitleBarStart");
+    const ColorOverrides loaded = Settings::LoadColorOverrides();
+    for (std::size_t i = 0; i < std::size(roles); ++i)
+        EXPECT_EQ(loaded.*roles[i].role, colorOf(i)) << roles[i].key;
+
+    Settings::ClearColorOverrides();
+    for (const auto& role : roles)
+        EXPECT_EQ(store.String(role.key), std::nullopt) << role.key;
+    EXPECT_EQ(Settings::LoadColor("CustomTitleBarStart"), gradient);
 }
 
 TEST_F(SettingsTest, UnreadableColourTextsMeanNoOverride)

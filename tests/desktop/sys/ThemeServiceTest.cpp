@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using Vellumory::Desktop::Sys::Color;
+using Vellumory::Desktop::Sys::ColorOverrides;
 using Vellumory::Desktop::Sys::Theme;
 using Vellumory::Desktop::Sys::ThemeService;
 using Vellumory::Desktop::UI::BlockCaretTextView;
@@ -132,12 +133,9 @@ TEST(ThemeService, FindMatchesWholeNamesExactly)
 class ThemeApply : public ::testing::Test
 {
 protected:
-    void Apply(const Theme& theme, float opacity = 1,
-               const std::optional<Color>& background = std::nullopt,
-               const std::optional<Color>& caret = std::nullopt)
+    void Apply(const Theme& theme, float opacity = 1, const ColorOverrides& overrides = {})
     {
-        ThemeService::Apply(theme, background, std::nullopt, caret, std::nullopt, std::nullopt,
-                            editor, editor, window, opacity);
+        ThemeService::Apply(theme, overrides, editor, editor, window, opacity);
     }
 
     static QColor Base(const QWidget& widget) { return widget.palette().color(QPalette::Base); }
@@ -159,7 +157,9 @@ TEST_F(ThemeApply, EveryRoleTakesTheThemeColourUnlessOverridden)
     EXPECT_EQ(editor.LineHighlightColor, nord.LineHighlight.ToQColor());
 
     const Color caret = Color::Rgba(1, 0, 0, 0.5f);
-    Apply(nord, 1, std::nullopt, caret);
+    ColorOverrides overrides;
+    overrides.Caret = caret;
+    Apply(nord, 1, overrides);
     EXPECT_EQ(editor.CaretColor, caret.ToQColor());
     EXPECT_EQ(Base(editor), QColor(0x2E, 0x34, 0x40));
     EXPECT_EQ(Text(editor), QColor(0xEC, 0xEF, 0xF4));
@@ -170,9 +170,10 @@ TEST_F(ThemeApply, EveryRoleTakesTheThemeColourUnlessOverridden)
 TEST_F(ThemeApply, BackgroundReachesTextViewScrollViewAndWindow)
 {
     QScrollArea scrollView;
-    const Color background = Color::Rgba(0.2f, 0.4f, 0.6f);
-    ThemeService::Apply(Named("Nord"), background, std::nullopt, std::nullopt, std::nullopt,
-                        std::nullopt, editor, scrollView, window, 1);
+    ColorOverrides overrides;
+    overrides.Background = Color::Rgba(0.2f, 0.4f, 0.6f);
+    const Color background = *overrides.Background;
+    ThemeService::Apply(Named("Nord"), overrides, editor, scrollView, window, 1);
     EXPECT_EQ(Base(editor), background.ToQColor());
     EXPECT_EQ(Base(*scrollView.viewport()), background.ToQColor());
     EXPECT_EQ(window.BackgroundColor(), background.ToQColor());
@@ -233,13 +234,11 @@ TEST_F(ThemeApply, SelectionIsLeftToTheEditorAndNothingElseChanges)
     EXPECT_EQ(editor.font().pointSize(), 23);
 }
 
-TEST_F(ThemeApply, AnyOtherTextViewTakesBackgroundTextAndClearSelectionOnly)
+TEST_F(ThemeApply, TheEditorsPaletteTakesBackgroundTextAndClearSelectionOnly)
 {
-    QPlainTextEdit other;
-    const QPalette before = other.palette();
-    ThemeService::Apply(Named("Nord"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                        std::nullopt, other, other, window, 1);
-    const QPalette after = other.palette();
+    const QPalette before = editor.palette();
+    Apply(Named("Nord"));
+    const QPalette after = editor.palette();
     EXPECT_EQ(after.color(QPalette::Base), QColor(0x2E, 0x34, 0x40));
     EXPECT_EQ(after.color(QPalette::Text), QColor(0xEC, 0xEF, 0xF4));
     EXPECT_EQ(after.color(QPalette::Highlight).alpha(), 0);

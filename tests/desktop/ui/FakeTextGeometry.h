@@ -1,8 +1,9 @@
 #pragma once
 
-// A text laid out on a grid for the geometry rules: every glyph GlyphAdvance wide, every visual
-// line LineHeight high, lines broken at "\n", "\r\n" and "\r" and, when WrapColumns is set, after
-// that many characters. The view's frame runs from 0 to FrameHeight. Counts the fragment queries.
+// A text laid out on a grid for the tests of CaretGeometry: every glyph GlyphAdvance wide, every
+// visual line LineHeight high, lines broken at "\n", "\r\n" and "\r" and, when WrapColumns is set,
+// after that many characters. The view's frame runs from 0 to FrameHeight. Counts the fragment
+// queries.
 
 #include "desktop/ui/TextGeometry.h"
 
