@@ -14,11 +14,14 @@ build: deps
 run: build
 	./build/vellumory
 
-# The threaded code (the note store) also runs under ThreadSanitizer, before the main suite.
+# The code that works across threads (the note store, the notifications over D-Bus) also runs
+# under ThreadSanitizer, before the main suite.
+TSAN_OPTIONS = halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp
 tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVELLUMORY_TSAN=ON -DVELLUMORY_BENCH=OFF
-	cmake --build build-tsan -j $(JOBS) --target core_tests
-	TSAN_OPTIONS=halt_on_error=1 ./build-tsan/tests/core_tests --gtest_brief=1
+	cmake --build build-tsan -j $(JOBS) --target core_tests notification_tests
+	TSAN_OPTIONS="$(TSAN_OPTIONS)" ./build-tsan/tests/core_tests --gtest_brief=1
+	TSAN_OPTIONS="$(TSAN_OPTIONS)" ./build-tsan/tests/notification_tests --gtest_brief=1
 
 # Every C++ source follows .clang-format.
 format: deps

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 using namespace Vellumory::Platform;
 using namespace Vellumory::Testing;

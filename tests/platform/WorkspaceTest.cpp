@@ -1,6 +1,7 @@
 #include "platform/Workspace.h"
 
 #include "PrivateXServer.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QTest>
 #include <algorithm>

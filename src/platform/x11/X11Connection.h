@@ -18,6 +18,17 @@ struct X11Connection
 
 std::optional<X11Connection> CurrentX11Connection();
 
+// A platform service made for the display the application runs on: its X11 implementation on
+// X11, else the one that does nothing. Each service chooses once, when it is made.
+template <typename Service, typename OnX11, typename Elsewhere, typename Parent>
+Service* MakeForDisplay(Parent* parent)
+{
+    if (const std::optional<X11Connection> x11 = CurrentX11Connection()) {
+        return new OnX11(*x11, parent);
+    }
+    return new Elsewhere(parent);
+}
+
 // Interns the atoms of the given names in one round trip; an atom the server refuses is
 // XCB_ATOM_NONE.
 std::vector<xcb_atom_t> InternAtoms(xcb_connection_t* connection,
