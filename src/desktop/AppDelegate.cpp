@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <utility>
 
 namespace Vellumory::Desktop {
 
@@ -61,23 +62,7 @@ void AppDelegate::DidFinishLaunching()
 {
     GlobalHotkeyService::SetPreviousApp(Platform::Workspace::Instance().FrontmostApplication());
     Platform::Application::Instance().Activate();
-    SetupMenu([this] { Updater->CheckNow(); });
-    CreateWindow();
-    CreateEditor();
-
-    IsFirstRun = !SaveNoteService::NoteFileExists();
-    TextView->setPlainText(SaveNoteService::Load());
-
-    Sys::ThemeService::ApplyLineSpacing(*TextView, Settings::LineSpacing());
-    ApplySavedTheme();
-    appearanceObserver_ =
-        std::make_unique<Platform::AppearanceObserver>([this] { SystemColorsChanged(); });
-    TextView->HighlightCurrentLine = Settings::HighlightCurrentLine();
-    CreateThemesMenuDelegate();
-
-    CreateGradientView();
-    ApplySavedGradient();
-    CreateTitleBarMenuDelegate();
+    BuildNoteWindow([this] { Updater->CheckNow(); }, [this] { LoadNote(); });
 
     RestoreCaretPosition();
     RestoreScrollPosition();
@@ -104,6 +89,27 @@ void AppDelegate::DidFinishLaunching()
     if (Platform::UserNotifications* center = Platform::UserNotifications::Current())
         center->SetDelegate(notificationDelegate_.get());
     Sys::NotificationService::RequestPermission();
+}
+
+void AppDelegate::BuildNoteWindow(std::function<void()> checkForUpdates,
+                                  const std::function<void()>& loadNote)
+{
+    SetupMenu(std::move(checkForUpdates));
+    CreateWindow();
+    CreateEditor();
+
+    loadNote();
+
+    Sys::ThemeService::ApplyLineSpacing(*TextView, Settings::LineSpacing());
+    ApplySavedTheme();
+    appearanceObserver_ =
+        std::make_unique<Platform::AppearanceObserver>([this] { SystemColorsChanged(); });
+    TextView->HighlightCurrentLine = Settings::HighlightCurrentLine();
+    CreateThemesMenuDelegate();
+
+    CreateGradientView();
+    ApplySavedGradient();
+    CreateTitleBarMenuDelegate();
 }
 
 void AppDelegate::CreateWindow()
@@ -156,6 +162,12 @@ void AppDelegate::CreateEditor()
             QCoreApplication::sendEvent(widget, &resize);
         }
     }
+}
+
+void AppDelegate::LoadNote()
+{
+    IsFirstRun = !SaveNoteService::NoteFileExists();
+    TextView->setPlainText(SaveNoteService::Load());
 }
 
 namespace {

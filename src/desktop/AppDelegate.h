@@ -53,12 +53,22 @@ public:
     AppDelegate();
     ~AppDelegate() override;
 
+    // The launch: what BuildNoteWindow builds, then the note's caret and scroll offset, the
+    // saving of every edit, the reminder bell, the update checks, the shown window, the global
+    // shortcut and the notification delegate.
     void DidFinishLaunching() override;
     void ApplicationShouldTerminate() override;
     bool ApplicationShouldTerminateAfterLastWindowClosed() override;
     bool ApplicationShouldHandleReopen(bool hasVisibleWindows) override;
     void WillBecomeActive() override;
     void DidBecomeActive() override;
+
+    // The part of the launch that builds what the user sees, in the launch's order: the menu bar
+    // (its "Check for Updates…" runs checkForUpdates), the note window with its editor and find
+    // bar, then, once loadNote has filled the editor, the saved look, the gradient strip and the
+    // look menus' live-preview delegates. The window stays hidden and no edit is saved yet.
+    void BuildNoteWindow(std::function<void()> checkForUpdates,
+                         const std::function<void()>& loadNote);
 
     // Each only posts its work to the main thread: the caret first, then the scroll offset.
     void RestoreCaretPosition();
@@ -87,11 +97,6 @@ public:
     // The Title Bar Style item of the preset at index, checked when the preset has the saved
     // name; stored at that index of TitleBarItems.
     QAction* MakePresetItem(std::size_t index, const QString& savedTitleBarName);
-
-    // The live-preview delegates of the Themes and Title Bar Style menus, made during launch
-    // once the window, the editor and (for the second) the gradient view exist.
-    void CreateThemesMenuDelegate();
-    void CreateTitleBarMenuDelegate();
 
     // Show the preferences window and the "Customize Theme" panel.
     void ShowPreferences();
@@ -129,10 +134,17 @@ private:
     void ShowWindowIfHidden();
     void CreateWindow();
     void CreateEditor();
+    // Notes whether the note file is missing, then puts the note in the editor (the welcome
+    // text when it is).
+    void LoadNote();
     void ApplySavedTheme();
     // The saved theme again when it follows the system's colours, which have just changed.
     void SystemColorsChanged();
     void CreateGradientView();
+    // The live-preview delegates of the Themes and Title Bar Style menus, made once the window,
+    // the editor and (for the second) the gradient view exist.
+    void CreateThemesMenuDelegate();
+    void CreateTitleBarMenuDelegate();
     void ObserveTextChanges();
 
     void ThemeChosen(QAction* sender, const Sys::Theme& theme);

@@ -1,6 +1,9 @@
 #include "MenuFixture.h"
+#include "core/storage/SaveNoteService.h"
 #include "desktop/ThemesMenuDelegate.h"
 #include "desktop/TitleBarMenuDelegate.h"
+#include "desktop/sys/Settings.h"
+#include "desktop/sys/ThemeService.h"
 #include "desktop/sys/TitleBarGradientService.h"
 #include "desktop/ui/PreferencesWindowController.h"
 #include "desktop/ui/TitleBarGradientPanelController.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QIcon>
@@ -22,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+using Vellumory::Core::Storage::SaveNoteService;
 using Vellumory::Desktop::AppDelegate;
 using Vellumory::Desktop::Sys::Color;
 using Vellumory::Desktop::Sys::Settings;
@@ -102,6 +107,31 @@ QStringList CheckedTitles(const std::vector<QAction*>& items)
 } // namespace
 
 using MenuBar = MenuFixture;
+
+TEST_F(MenuBar, LaunchLaysOutTheNoteWindowAndLeavesTheNoteAlone)
+{
+    ASSERT_FALSE(SaveNoteService::SaveImmediate(QStringLiteral("saved")));
+    Launch();
+
+    // The gradient strip lies across the title bar, the editor fills the rest.
+    const QWidget* content = app.Window->ContentView();
+    const int titleBar = int(app.TitleBarHeight);
+    EXPECT_GT(titleBar, 0);
+    EXPECT_EQ(app.GradientView->geometry(), QRect(0, 0, content->width(), titleBar));
+    EXPECT_EQ(app.ScrollView->geometry(),
+              QRect(0, titleBar, content->width(), content->height() - titleBar));
+    EXPECT_EQ(app.Window->windowTitle(), QStringLiteral("Vellumory"));
+
+    // Nothing is loaded, shown, checked or saved.
+    EXPECT_FALSE(app.IsFirstRun);
+    EXPECT_EQ(app.TextView->Text(), QString());
+    EXPECT_FALSE(app.Window->isVisible());
+    app.TextView->insertPlainText(QStringLiteral("typed"));
+    QTest::qWait(int(2 * SaveNoteService::DebounceDelay.count()));
+    EXPECT_EQ(SaveNoteService::Load(), QStringLiteral("saved"));
+    EXPECT_EQ(updateChecks, 0);
+    QFile::remove(SaveNoteService::FilePath());
+}
 
 TEST_F(MenuBar, FollowsTheTableOfMenusItemsKeysAndTags)
 {
@@ -382,7 +412,6 @@ TEST_F(MenuBar, PreferencesMakesOneWindowAndShowsItEachTime)
 TEST_F(MenuBar, FontPanelChoiceReachesTheEditorAndIsRemembered)
 {
     Launch();
-    app.TextView->setFont(Settings::Font());
     Item(app.ThemesMenu, "Customize Font…")->trigger();
     QFontDialog* dialog = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -464,7 +493,6 @@ TEST_F(MenuBar, VisitProductWebsiteOpensTheRootPage)
 TEST_F(MenuBar, WindowMenuListsTheOpenWindows)
 {
     Launch();
-    app.Window->setWindowTitle(QStringLiteral("Vellumory"));
     app.Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(app.Window));
     QMenu* window = Menu("Window");

@@ -4,6 +4,8 @@
 #include "MenuFixture.h"
 #include "desktop/ThemesMenuDelegate.h"
 #include "desktop/TitleBarMenuDelegate.h"
+#include "desktop/sys/Settings.h"
+#include "desktop/sys/ThemeService.h"
 #include "desktop/sys/TitleBarGradientService.h"
 #include "desktop/ui/BlockCaretTextView.h"
 

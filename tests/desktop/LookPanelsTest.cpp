@@ -3,6 +3,8 @@
 // button and the shared colour panel.
 
 #include "MenuFixture.h"
+#include "desktop/sys/Settings.h"
+#include "desktop/sys/ThemeService.h"
 #include "desktop/sys/TitleBarGradientService.h"
 #include "desktop/ui/AppearancePanelController.h"
 #include "desktop/ui/LineHeightLayout.h"

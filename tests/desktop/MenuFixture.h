@@ -1,12 +1,11 @@
 #pragma once
 
-// An application delegate launched as far as its menus need: the menu bar, the note window with
-// the editor, its find bar and the gradient view, the saved look, and the two live-preview
-// delegates, built in the launch's order. No note is loaded and nothing is saved.
+// An application delegate launched as far as its menus need: the launch builds the menu bar,
+// the note window with the editor, its find bar and the gradient view, the saved look, and the
+// two live-preview delegates. No note is loaded, nothing is saved, the window stays hidden and
+// no shortcut or update check starts.
 
 #include "desktop/AppDelegate.h"
-#include "desktop/sys/Settings.h"
-#include "desktop/sys/ThemeService.h"
 #include "desktop/ui/BlockCaretTextView.h"
 #include "desktop/ui/FindBar.h"
 #include "desktop/ui/TitleBarGradientView.h"
@@ -41,28 +40,10 @@ protected:
         app.SetupMenu([this] { ++updateChecks; });
     }
 
+    // The launch's own window building, with no note loaded.
     void Launch()
     {
-        BuildMenu();
-        app.Window = new Platform::TitledWindow;
-        app.Window->SetMenuBar(app.MainMenu);
-        app.Window->resize(700, 524);
-        app.TextView = new UI::BlockCaretTextView(app.Window->ContentView());
-        app.TextView->setGeometry(0, 24, 700, 500);
-        app.ScrollView = app.TextView;
-        app.FindBar = new UI::FindBar(*app.TextView);
-
-        using Sys::Settings;
-        const Sys::Theme* theme = Sys::ThemeService::Find(Settings::ThemeName());
-        Sys::ThemeService::Apply(theme ? *theme : Sys::ThemeService::Themes().front(),
-                                 Settings::LoadColorOverrides(), *app.TextView, *app.ScrollView,
-                                 *app.Window, Settings::WindowOpacity());
-        app.CreateThemesMenuDelegate();
-
-        app.GradientView = new UI::TitleBarGradientView(app.Window->ContentView());
-        app.GradientView->setGeometry(0, 0, 700, 24);
-        app.ApplySavedGradient();
-        app.CreateTitleBarMenuDelegate();
+        app.BuildNoteWindow([this] { ++updateChecks; }, [] {});
     }
 
     // The top-level menu with the given title.

@@ -3,6 +3,7 @@
 // 4.5:1 with every colour behind it.
 
 #include "MenuFixture.h"
+#include "desktop/sys/ThemeService.h"
 #include "desktop/sys/TitleBarGradientService.h"
 #include "platform/ContrastChoice.h"
 #include "platform/TitleBar.h"
@@ -57,7 +58,6 @@ TEST_F(TitleBarContrast, EveryThemeUnderEveryStyleReadsAtLeastFourAndAHalfToOne)
     auto* bell = new QWidget;
     bell->setFixedSize(22, 22);
     app.Window->SetTrailingAccessory(bell);
-    app.Window->setWindowTitle(QStringLiteral("Vellumory"));
     app.Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app.Window));
     bar = app.Window->findChild<Platform::TitleBar*>();
