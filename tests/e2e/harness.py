@@ -40,7 +40,8 @@ def wait_until(predicate, timeout=15.0, interval=0.05):
         time.sleep(interval)
 
 
-# A session bus that starts no service on demand, so a test decides which services run.
+# A session bus that starts no service on demand, whatever this machine has installed: a test
+# decides which services run (a notification server, say), and nothing else joins the session.
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -59,7 +60,7 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
 class Desktop:
     """A private X display with a window manager and a session bus."""
 
-    def __init__(self, width=1440, height=900, bus_activation=True):
+    def __init__(self, width=1440, height=900):
         self.root = tempfile.mkdtemp(prefix="vellumory-e2e-")
         self.runtime = os.path.join(self.root, "runtime")
         os.mkdir(self.runtime, 0o700)
@@ -90,13 +91,12 @@ class Desktop:
             "ASAN_OPTIONS": "detect_leaks=0",
             "VELLUMORY_TEST_UPDATE_SERVER": NO_UPDATE_SERVER,
         }
-        bus_config = ["--session"]
-        if not bus_activation:
-            bus_config = [f"--config-file={os.path.join(self.root, 'bus.conf')}"]
-            with open(bus_config[0].split("=", 1)[1], "w", encoding="utf-8") as conf:
-                conf.write(BUS_CONFIG)
+        bus_config = os.path.join(self.root, "bus.conf")
+        with open(bus_config, "w", encoding="utf-8") as conf:
+            conf.write(BUS_CONFIG)
         bus = subprocess.run(
-            ["dbus-daemon", *bus_config, "--fork", "--print-address=1", "--print-pid=1"],
+            ["dbus-daemon", f"--config-file={bus_config}", "--fork", "--print-address=1",
+             "--print-pid=1"],
             env=self.env, capture_output=True, text=True, check=True).stdout.split()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus[0]
         self.bus_pid = int(bus[1])
@@ -278,11 +278,8 @@ class Vellumory:
 class VellumoryTestCase(unittest.TestCase):
     """A fresh Desktop per test, with helpers to read the note and the settings."""
 
-    # Options of each test's Desktop.
-    desktop_options = {}
-
     def setUp(self):
-        self.desktop = Desktop(**self.desktop_options)
+        self.desktop = Desktop()
         self.apps = []
 
     def tearDown(self):

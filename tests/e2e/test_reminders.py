@@ -48,8 +48,6 @@ STORED_TIME = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:00\.0000000[+-]\d\d:\d\d$"
 
 @unittest.skipUnless(FAKETIME, "libfaketime is not installed")
 class Reminders(VellumoryTestCase):
-    desktop_options = {"bus_activation": False}
-
     def setUp(self):
         super().setUp()
         self.write_note("Call the dentist")
