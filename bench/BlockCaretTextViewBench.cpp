@@ -4,17 +4,14 @@
 // with a spacing of 1.2; a stock QPlainTextEdit runs the same steps for comparison. A note of one
 // long line without spaces is opened (text set, spacing applied, shown and drawn) and typed in.
 
-#include "BenchNotes.h"
+#include "LaunchedNote.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/ui/BlockCaretTextView.h"
 
-#include <QApplication>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -27,10 +24,7 @@ using Vellumory::Desktop::UI::BlockCaretTextView;
 // One key typed, its posted work run and the view repainted.
 void TypeAndRepaint(QPlainTextEdit& view)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-    QCoreApplication::sendEvent(&view, &press);
-    QCoreApplication::sendEvent(&view, &release);
+    PressKey(&view, Qt::Key_A, QStringLiteral("a"));
     QCoreApplication::processEvents();
     view.viewport()->repaint();
 }
@@ -175,10 +169,5 @@ BENCHMARK(KeystrokeInLongLine<QPlainTextEdit>)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInPrivateSession(argc, argv);
 }

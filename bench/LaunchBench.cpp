@@ -4,18 +4,12 @@
 // the caret at its start, or at its end after Ctrl+End, and quit through the real quit path so
 // the stored caret and scroll offset are the program's own.
 
-#include "BenchNotes.h"
-#include "core/storage/SaveNoteService.h"
-#include "desktop/AppDelegate.h"
+#include "LaunchedNote.h"
 #include "desktop/ui/BlockCaretTextView.h"
-#include "platform/Defaults.h"
 #include "platform/MainThread.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -100,15 +94,5 @@ BENCHMARK(LaunchWithLongLine)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home;
-    setenv("XDG_CONFIG_HOME", qPrintable(home.filePath("config")), 1);
-    setenv("XDG_DATA_HOME", qPrintable(home.filePath("data")), 1);
-    // The launch's update check asks a closed loopback port, never the product website.
-    setenv("VELLUMORY_TEST_UPDATE_SERVER", "https://127.0.0.1:1", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInPrivateSession(argc, argv);
 }

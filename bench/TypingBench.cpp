@@ -5,48 +5,18 @@
 // is the quit handler with the caret at the end of a 5 MB note: the save at once, then the caret
 // and scroll offset stored in the settings. Notes and settings go to temporary folders.
 
-#include "BenchNotes.h"
-#include "core/storage/SaveNoteService.h"
-#include "desktop/AppDelegate.h"
+#include "LaunchedNote.h"
 #include "desktop/ui/BlockCaretTextView.h"
-#include "platform/Defaults.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
-using Vellumory::Core::Storage::SaveNoteService;
-using Vellumory::Desktop::AppDelegate;
-
 constexpr qsizetype OneKilobyte = 1 << 10;
 constexpr qsizetype OneMegabyte = 1 << 20;
-
-// Saves a note of the given size and launches on it, as the program does at start.
-std::unique_ptr<AppDelegate> LaunchWithNote(qsizetype bytes)
-{
-    Vellumory::Platform::Defaults::Standard().Clear();
-    SaveNoteService::SaveImmediate(NoteOfSize(bytes));
-    auto delegate = std::make_unique<AppDelegate>();
-    delegate->DidFinishLaunching();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    return delegate;
-}
-
-void PressKey(QWidget* target, Qt::Key key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &press);
-    QCoreApplication::sendEvent(target, &release);
-}
 
 // The note's size in bytes is the first argument; the second is where the keys go, at the
 // start of the note (0) or in its middle (1). Keys come faster than the debounce, as in a burst
@@ -101,13 +71,5 @@ BENCHMARK(Quit)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home;
-    setenv("XDG_CONFIG_HOME", qPrintable(home.filePath("config")), 1);
-    setenv("XDG_DATA_HOME", qPrintable(home.filePath("data")), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInPrivateSession(argc, argv);
 }

@@ -26,6 +26,7 @@
 #include "platform/FontPanel.h"
 #include "platform/Frame.h"
 #include "platform/MainThread.h"
+#include "platform/ThinScroller.h"
 #include "platform/TitledWindow.h"
 #include "platform/UserNotifications.h"
 #include "platform/Workspace.h"
@@ -99,6 +100,11 @@ void AppDelegate::BuildNoteWindow(std::function<void()> checkForUpdates,
     CreateEditor();
 
     loadNote();
+    // A change of the text's width lays every line of the note out anew (and gives each a layout
+    // object, which costs a large note megabytes). The editor got its width with the scroll bar
+    // shown; a note longer than the window keeps it, and only a short one, cheap to lay out
+    // again, gives its place back.
+    ScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     Sys::ThemeService::ApplyLineSpacing(*TextView, Settings::LineSpacing());
     ApplySavedTheme();
@@ -143,7 +149,11 @@ void AppDelegate::CreateEditor()
     layout_->SetFrame(ScrollView,
                       QRectF(0, 0, bounds.width(), bounds.height() - double(TitleBarHeight)));
     layout_->SetMask(ScrollView, Autoresizer::WidthSizable | Autoresizer::HeightSizable);
-    ScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Shown, in the thin form every theme gives it, until the note is loaded, so that a long
+    // note does not change the text's width.
+    ScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Platform::ThinScroller::Apply(*ScrollView->verticalScrollBar(),
+                                  ScrollView->palette().color(QPalette::Text));
     ScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollView->setFrameShape(QFrame::NoFrame);
 
@@ -154,7 +164,10 @@ void AppDelegate::CreateEditor()
     // Qt tells a hidden widget of its size only when it is shown, and until then the editor lays
     // text out at its first, tiny width: a long line would be broken into thousands of lines
     // before the window shows. Told its real size now, the editor lays the note out once, at the
-    // window's width.
+    // window's width. The viewport takes its place inside the frame it was just given only on a
+    // posted layout request, which is handled first, so that the size told is the final one.
+    QEvent layoutRequest(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(TextView, &layoutRequest);
     for (QWidget* widget : {static_cast<QWidget*>(TextView), TextView->viewport()}) {
         if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
             widget->setAttribute(Qt::WA_PendingResizeEvent, false);

@@ -1,6 +1,7 @@
 #include "core/storage/SaveNoteService.h"
 #include "desktop/AppDelegate.h"
 #include "platform/Application.h"
+#include "platform/LargeAllocations.h"
 #include "platform/QtMessages.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -15,6 +16,7 @@ using namespace Vellumory;
 
 int main(int argc, char** argv)
 {
+    Platform::LargeAllocations::ReturnToSystemWhenFreed();
     Platform::QtMessages::Install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumory"));

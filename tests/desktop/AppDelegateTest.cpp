@@ -13,8 +13,12 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -63,6 +67,65 @@ TEST_F(AppDelegateTest, QuitStoresTheCaretAndSavesTheNote)
     delegate.ApplicationShouldTerminate();
     EXPECT_EQ(Vellumory::Desktop::Sys::Settings::CaretPosition(), 3);
     EXPECT_EQ(SaveNoteService::Load(), QStringLiteral("a\U0001F600b"));
+}
+
+namespace {
+
+// Counts the widths an editor's viewport takes while its document holds text: each new one lays
+// the whole note out again.
+class TextWidthChanges : public QObject
+{
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            const auto* view = qobject_cast<QPlainTextEdit*>(watched->parent());
+            if (view && view->viewport() == watched && !view->document()->isEmpty() &&
+                resize->oldSize().width() != resize->size().width())
+                ++Count;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The note is laid out once, at the width it keeps: a note longer than the window keeps the
+// scroll bar the width was measured with, and only a short one, cheap to lay out again, gives
+// the scroll bar's place back to the text.
+TEST(AppDelegateLaunchTest, LaysTheNoteOutOnceAtTheWidthItKeeps)
+{
+    struct Case
+    {
+        const char* Name;
+        int Lines;
+        bool Scrolls;
+        int MostWidthChanges;
+    };
+    for (const Case& test : {Case{"short note", 3, false, 1}, Case{"long note", 2000, true, 0}}) {
+        SCOPED_TRACE(test.Name);
+        Vellumory::Platform::Defaults::Standard().Clear();
+        ASSERT_FALSE(SaveNoteService::SaveImmediate(
+            QStringLiteral("a line of the note\n").repeated(test.Lines)));
+        TextWidthChanges changes;
+        QCoreApplication::instance()->installEventFilter(&changes);
+        AppDelegate delegate;
+        delegate.DidFinishLaunching();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::instance()->removeEventFilter(&changes);
+        EXPECT_LE(changes.Count, test.MostWidthChanges);
+        EXPECT_EQ(delegate.ScrollView->verticalScrollBar()->isVisible(), test.Scrolls);
+        const QTextDocument& document = *delegate.TextView->document();
+        const QTextLine line = document.firstBlock().layout()->lineAt(0);
+        ASSERT_TRUE(line.isValid());
+        EXPECT_EQ(line.width() + 2 * document.documentMargin(),
+                  delegate.TextView->viewport()->width());
+    }
 }
 
 TEST_F(AppDelegateTest, BannersTakeTheBottomOfTheContentAreaUntilDismissed)

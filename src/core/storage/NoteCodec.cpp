@@ -2,7 +2,9 @@
 
 #include <QByteArrayView>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtEndian>
+#include <algorithm>
 #include <utility>
 
 namespace Vellumory::Core::Storage {
@@ -117,7 +119,15 @@ constexpr ByteOrderMark Marks[] = {
 
 QByteArray NoteCodec::Encode(const QString& text)
 {
-    return QByteArray("\xEF\xBB\xBF") + WellFormed(text).toUtf8();
+    // Encoded into one buffer behind the mark: prepending the mark would copy the note again.
+    static constexpr QByteArrayView Mark("\xEF\xBB\xBF", 3);
+    const QString wellFormed = WellFormed(text);
+    QStringEncoder encoder(QStringConverter::Utf8);
+    QByteArray bytes(Mark.size() + encoder.requiredSpace(wellFormed.size()), Qt::Uninitialized);
+    std::copy(Mark.begin(), Mark.end(), bytes.begin());
+    const char* end = encoder.appendToBuffer(bytes.data() + Mark.size(), wellFormed);
+    bytes.truncate(end - bytes.constData());
+    return bytes;
 }
 
 QString NoteCodec::Decode(const QByteArray& bytes)

@@ -1,0 +1,56 @@
+#pragma once
+
+// The program launched on a saved note and keys typed into it, in a session of its own, as the
+// launch, typing and memory benchmarks drive it.
+
+#include "BenchNotes.h"
+#include "core/storage/SaveNoteService.h"
+#include "desktop/AppDelegate.h"
+#include "platform/Defaults.h"
+#include "platform/LargeAllocations.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+
+// Saves a note of the given size and launches on it, as the program does at start.
+inline std::unique_ptr<Vellumory::Desktop::AppDelegate> LaunchWithNote(qsizetype bytes)
+{
+    Vellumory::Platform::Defaults::Standard().Clear();
+    Vellumory::Core::Storage::SaveNoteService::SaveImmediate(NoteOfSize(bytes));
+    auto delegate = std::make_unique<Vellumory::Desktop::AppDelegate>();
+    delegate->DidFinishLaunching();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return delegate;
+}
+
+inline void PressKey(QWidget* target, Qt::Key key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// Runs the benchmarks named on the command line with the program's allocator settings, the note
+// and settings in temporary folders, and the launch's update check sent to a closed loopback port,
+// never the product website.
+inline int RunInPrivateSession(int argc, char** argv)
+{
+    Vellumory::Platform::LargeAllocations::ReturnToSystemWhenFreed();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir home;
+    setenv("XDG_CONFIG_HOME", qPrintable(home.filePath("config")), 1);
+    setenv("XDG_DATA_HOME", qPrintable(home.filePath("data")), 1);
+    setenv("VELLUMORY_TEST_UPDATE_SERVER", "https://127.0.0.1:1", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
