@@ -187,6 +187,7 @@ void HotKeys::Ungrab(const std::vector<Grab>& grabs) const
         return;
     }
     std::vector<xcb_void_cookie_t> cookies;
+    cookies.reserve(grabs.size());
     for (const Grab& grab : grabs) {
         cookies.push_back(
             xcb_ungrab_key_checked(x11_->Connection, grab.KeyCode, x11_->Root, grab.Modifiers));
