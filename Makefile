@@ -2,7 +2,7 @@
 # Both first install the Debian packages they need.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run build test tsan format bench
+.PHONY: deps run build test tsan format tidy bench
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,6 +26,17 @@ tsan: deps
 # Every C++ source follows .clang-format.
 format: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# Our sources pass clang-tidy's checks (.clang-tidy), read through the compile database of a
+# build folder of its own; building moc's output there (the tests include some) builds the
+# libraries too. It takes several minutes, so `make test` does not run it.
+# PlainTextGeometry.cpp is left out: clang 14 cannot parse libstdc++ 12's std::ranges over an
+# iota_view (its partition_point calls), which GCC compiles as it should.
+TIDY_FILES = ^(?!.*/PlainTextGeometry\.cpp$$)$(CURDIR)/(src|tests|bench)/
+tidy: deps
+	cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=Debug -DCMAKE_GLOBAL_AUTOGEN_TARGET=ON
+	cmake --build build-tidy -j $(JOBS) --target autogen
+	run-clang-tidy -quiet -p build-tidy -j $(JOBS) '$(TIDY_FILES)'
 
 test: format tsan
 	cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Debug -DVELLUMORY_SANITIZE=ON -DVELLUMORY_BENCH=OFF

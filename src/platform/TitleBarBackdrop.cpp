@@ -29,7 +29,7 @@ TitleBarBackdrop::TitleBarBackdrop(const QColor& start, const QColor& end)
 QColor TitleBarBackdrop::At(double fraction) const
 {
     const double t = std::clamp(fraction, 0.0, 1.0);
-    const auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    const auto mix = [t](float a, float b) { return float(a + (b - a) * t); };
     return QColor::fromRgbF(mix(start_.redF(), end_.redF()), mix(start_.greenF(), end_.greenF()),
                             mix(start_.blueF(), end_.blueF()));
 }

@@ -122,7 +122,9 @@ UserNotifications* UserNotifications::Current()
 void UserNotifications::RequestAuthorization(unsigned, std::function<void(bool)> completionHandler)
 {
     if (completionHandler)
-        QTimer::singleShot(0, this, [completionHandler] { completionHandler(true); });
+        QTimer::singleShot(0, this, [completionHandler = std::move(completionHandler)] {
+            completionHandler(true);
+        });
 }
 
 void UserNotifications::AddNotificationRequest(const NotificationRequest& request)
@@ -173,7 +175,7 @@ void UserNotifications::Load()
         return;
     const QJsonArray entries =
         QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("pending")).toArray();
-    for (const QJsonValue& entry : entries) {
+    for (const auto& entry : entries) {
         if (auto pending = FromJson(entry.toObject()))
             pending_.push_back(std::move(*pending));
     }

@@ -41,9 +41,9 @@ protected:
                 const QColor a = preset.Start->ToQColor();
                 const QColor b = preset.End->ToQColor();
                 const double t = double(x) / width;
-                colors.push_back(QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                                                  a.greenF() + (b.greenF() - a.greenF()) * t,
-                                                  a.blueF() + (b.blueF() - a.blueF()) * t));
+                colors.push_back(QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                                                  float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                                                  float(a.blueF() + (b.blueF() - a.blueF()) * t)));
             }
         }
         return colors;

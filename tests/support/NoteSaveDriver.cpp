@@ -22,7 +22,7 @@ namespace {
     using Vellumory::Core::Storage::SaveNoteService;
     for (;;) {
         ++id;
-        const int length = int(qint64(id) * 7919 % (128 * 1024));
+        const int length = int(qint64(id) * 7919 % (qint64{128} * 1024));
         if (!SaveNoteService::SaveImmediate(Vellumory::Testing::CheckableText(id, length))) {
             std::printf("%d\n", id);
             std::fflush(stdout);

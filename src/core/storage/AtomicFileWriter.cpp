@@ -12,14 +12,14 @@ namespace Vellumory::Core::Storage {
 namespace {
 
 // Small enough that a stop request ends a long write soon.
-constexpr qsizetype ChunkSize = 64 * 1024;
+constexpr qsizetype ChunkSize = qsizetype{64} * 1024;
 
 std::error_code LastError()
 {
     return {errno, std::generic_category()};
 }
 
-std::error_code WriteAll(int fd, QByteArrayView bytes, std::stop_token token)
+std::error_code WriteAll(int fd, QByteArrayView bytes, const std::stop_token& token)
 {
     while (!bytes.isEmpty()) {
         if (token.stop_requested())
@@ -47,7 +47,7 @@ std::error_code RemoveAnything(const QByteArray& path)
 } // namespace
 
 std::error_code AtomicFileWriter::WriteTemporary(const QByteArray& tempPath, QByteArrayView bytes,
-                                                 std::stop_token token)
+                                                 const std::stop_token& token)
 {
     if (const std::error_code removed = RemoveAnything(tempPath))
         return removed;

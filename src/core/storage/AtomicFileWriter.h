@@ -21,7 +21,7 @@ public:
     // waits. On failure, or when a stop is requested on token before the last byte is written
     // (operation_canceled), the temporary file is removed again.
     static std::error_code WriteTemporary(const QByteArray& tempPath, QByteArrayView bytes,
-                                          std::stop_token token);
+                                          const std::stop_token& token);
 
     // Renames tempPath over path, then flushes the folder that holds path. A failed rename
     // removes tempPath and leaves path as it was; the folder's flush is best effort, as the

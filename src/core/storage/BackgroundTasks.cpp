@@ -17,7 +17,7 @@ std::stop_source BackgroundTasks::Start(std::function<void(std::stop_token)> tas
     Task& started = tasks_.emplace_back();
     started.Thread =
         std::jthread([&ended = started.Ended, task = std::move(task)](std::stop_token token) {
-            task(token);
+            task(std::move(token));
             ended = true;
         });
     return started.Thread.get_stop_source();

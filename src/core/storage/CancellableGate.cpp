@@ -5,7 +5,7 @@ namespace Vellumory::Core::Storage {
 bool CancellableGate::Acquire(std::stop_token token)
 {
     std::unique_lock lock(mutex_);
-    if (!released_.wait(lock, token, [this] { return !taken_; }))
+    if (!released_.wait(lock, std::move(token), [this] { return !taken_; }))
         return false;
     taken_ = true;
     return true;

@@ -45,7 +45,7 @@ QString RecoveryCopy::Write(const QString& text)
     const QByteArray bytes = NoteCodec::Encode(text);
     const QString state = StateFolder();
     if (!PrivateFolder::Ensure(QFile::encodeName(state))) {
-        const QString written = WriteInto(state, bytes);
+        QString written = WriteInto(state, bytes);
         if (!written.isEmpty())
             return written;
     }

@@ -128,7 +128,7 @@ std::error_code MoveAside(const QByteArray& path)
 
 // The save itself, run while holding WriteGate: the folder, the temporary file, then the rename
 // over the note. A stop request ends it before the rename and leaves the note file untouched.
-std::error_code WriteNote(Store& store, const QString& text, std::stop_token token)
+std::error_code WriteNote(Store& store, const QString& text, const std::stop_token& token)
 {
     if (const std::error_code failure = SaveNoteService::EnsureDirectory())
         return failure;
@@ -150,7 +150,7 @@ std::error_code WriteNote(Store& store, const QString& text, std::stop_token tok
 }
 
 // The serialised background save: waits for WriteGate, a wait that token cancels, then writes.
-std::error_code SaveAsync(Store& store, const QString& text, std::stop_token token)
+std::error_code SaveAsync(Store& store, const QString& text, const std::stop_token& token)
 {
     if (!store.WriteGate.Acquire(token))
         return std::make_error_code(std::errc::operation_canceled);
@@ -162,7 +162,7 @@ SaveWorker& Worker(Store& store)
 {
     std::call_once(store.WorkerStarted, [&store] {
         store.Worker = std::make_unique<SaveWorker>(
-            [&store](const QString& text, std::stop_token token) {
+            [&store](const QString& text, const std::stop_token& token) {
                 return SaveAsync(store, text, token);
             },
             SaveNoteService::RetryDelay);

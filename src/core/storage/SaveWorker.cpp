@@ -6,7 +6,7 @@ namespace Vellumory::Core::Storage {
 
 SaveWorker::SaveWorker(Save save, Clock::duration retryDelay)
     : save_(std::move(save)), retryDelay_(retryDelay),
-      thread_([this](std::stop_token stop) { Run(stop); })
+      thread_([this](const std::stop_token& stop) { Run(stop); })
 {}
 
 SaveWorker::~SaveWorker()
@@ -41,7 +41,7 @@ void SaveWorker::Cancel()
 std::optional<SaveWorker::Request> SaveWorker::TakeDue(std::unique_lock<std::mutex>& lock,
                                                        std::stop_token stop)
 {
-    if (!changed_.wait(lock, stop, [this] { return pending_.has_value(); }))
+    if (!changed_.wait(lock, std::move(stop), [this] { return pending_.has_value(); }))
         return std::nullopt;
     const Request request = *pending_;
     // Only a cancellation of the request ends this wait before its time.
@@ -52,7 +52,7 @@ std::optional<SaveWorker::Request> SaveWorker::TakeDue(std::unique_lock<std::mut
     return request;
 }
 
-void SaveWorker::Run(std::stop_token stop)
+void SaveWorker::Run(const std::stop_token& stop)
 {
     std::unique_lock lock(mutex_);
     while (!stop.stop_requested()) {

@@ -46,7 +46,7 @@ private:
         unsigned long Number = 0;
     };
 
-    void Run(std::stop_token stop);
+    void Run(const std::stop_token& stop);
     // Takes the request ready to be written, after waiting for its time; none when it was
     // replaced or cancelled meanwhile, or the worker is stopping.
     std::optional<Request> TakeDue(std::unique_lock<std::mutex>& lock, std::stop_token stop);

@@ -22,7 +22,7 @@ QColor Color::ToQColor() const
     case Kind::Rgba:
         break;
     }
-    const auto unit = [](float v) { return std::clamp<double>(v, 0.0, 1.0); };
+    const auto unit = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
     return QColor::fromRgbF(unit(red), unit(green), unit(blue), unit(alpha));
 }
 

@@ -54,7 +54,7 @@ std::optional<QDateTime> NotificationService::LoadReminder()
     const QString text = Defaults::Standard().String(ReminderTimeKey).value_or(QString());
     if (text.isEmpty())
         return std::nullopt;
-    const std::optional<QDateTime> when = ParseReminderTime(text);
+    std::optional<QDateTime> when = ParseReminderTime(text);
     if (!when)
         return std::nullopt;
     if (ReminderClock::IsEarlier(*when, ReminderClock::Now())) {

@@ -10,9 +10,9 @@ namespace Vellumory::Desktop::Sys {
 
 namespace {
 
-QFont AtSize(QFont font, qreal size)
+QFont AtSize(const QFont& font, qreal size)
 {
-    return Platform::Points::FontOfSize(std::move(font), size);
+    return Platform::Points::FontOfSize(font, size);
 }
 
 } // namespace

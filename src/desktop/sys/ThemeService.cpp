@@ -172,7 +172,7 @@ Color ThemeService::C(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 
 Color ThemeService::Ca(std::uint8_t red, std::uint8_t green, std::uint8_t blue, float alpha)
 {
-    return Color::Rgba(red / 255.0f, green / 255.0f, blue / 255.0f, alpha);
+    return Color::Rgba(float(red) / 255.0f, float(green) / 255.0f, float(blue) / 255.0f, alpha);
 }
 
 Color ThemeService::Lh(std::uint8_t red, std::uint8_t green, std::uint8_t blue)

@@ -13,7 +13,7 @@ class UpdateManifest
 {
 public:
     // The largest body read; a manifest is a few dozen bytes, so anything larger is not one.
-    static constexpr qsizetype MaxSize = 64 * 1024;
+    static constexpr qsizetype MaxSize = qsizetype{64} * 1024;
 
     // The release version in body, or none when the body is too large, is no JSON object, or
     // has no readable "version". A value that is not a string is read through its text, so the

@@ -14,7 +14,7 @@ class UpdatePostponement
 {
 public:
     // How far "Remind me later" puts the next background check off.
-    static constexpr qint64 DelaySeconds = 24 * 60 * 60;
+    static constexpr qint64 DelaySeconds = qint64{24} * 60 * 60;
 
     // The locale's short date pattern, a space, and its long time pattern without the zone.
     static QString Pattern(const QLocale& locale);

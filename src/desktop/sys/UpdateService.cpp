@@ -88,17 +88,17 @@ void UpdateService::Start()
         if (next && *next > QDateTime::currentDateTime())
             return;
     }
-    tasks_.Start([this](std::stop_token token) { BackgroundLoop(token); });
+    tasks_.Start([this](const std::stop_token& token) { BackgroundLoop(token); });
 }
 
 void UpdateService::CheckNow()
 {
-    tasks_.Start([this, callback = NewVersionAvailable.Value()](std::stop_token token) {
+    tasks_.Start([this, callback = NewVersionAvailable.Value()](const std::stop_token& token) {
         CheckAsync(callback, true, token);
     });
 }
 
-void UpdateService::BackgroundLoop(std::stop_token token)
+void UpdateService::BackgroundLoop(const std::stop_token& token)
 {
     std::mutex mutex;
     std::condition_variable_any never;
@@ -110,7 +110,7 @@ void UpdateService::BackgroundLoop(std::stop_token token)
 }
 
 void UpdateService::CheckAsync(const std::function<void()>& newVersionAvailable, bool manual,
-                               std::stop_token token) const
+                               const std::stop_token& token) const
 {
     try {
         const std::optional<VersionNumber> current = GetCurrentVersion();
@@ -132,7 +132,8 @@ void UpdateService::CheckAsync(const std::function<void()>& newVersionAvailable,
     }
 }
 
-std::optional<VersionNumber> UpdateService::FetchVersionInfoAsync(std::stop_token token) const
+std::optional<VersionNumber>
+UpdateService::FetchVersionInfoAsync(const std::stop_token& token) const
 {
     // The manager and the reply live on this thread and are served by its own event loop.
     QNetworkAccessManager manager;

@@ -70,15 +70,15 @@ public:
 
     // One check at once, then one every CheckInterval after the previous one ended, until the
     // token is cancelled.
-    void BackgroundLoop(std::stop_token token);
+    void BackgroundLoop(const std::stop_token& token);
     // One check on the calling thread: raises newVersionAvailable when the manifest's version is
     // higher than the running one; otherwise a manual check tells the user in an alert. Ends
     // without a word when either version is unknown, and never fails towards its caller.
     void CheckAsync(const std::function<void()>& newVersionAvailable, bool manual,
-                    std::stop_token token) const;
+                    const std::stop_token& token) const;
     // Fetches the manifest over HTTPS and reads its version; none on any failure, on time-out
     // and on cancellation.
-    std::optional<VersionNumber> FetchVersionInfoAsync(std::stop_token token) const;
+    std::optional<VersionNumber> FetchVersionInfoAsync(const std::stop_token& token) const;
     // The version this program was built as.
     static std::optional<VersionNumber> GetCurrentVersion();
 

@@ -304,7 +304,7 @@ QPalette FindBar::PaletteFor(const QPalette& editor, const QPalette& desktop)
     const QColor background = editor.color(QPalette::Active, QPalette::Base);
     const QColor text = editor.color(QPalette::Active, QPalette::Text);
     const auto toward = [&](double share) {
-        const auto mix = [share](float a, float b) { return a + (b - a) * share; };
+        const auto mix = [share](float a, float b) { return float(a + (b - a) * share); };
         return QColor::fromRgbF(mix(background.redF(), text.redF()),
                                 mix(background.greenF(), text.greenF()),
                                 mix(background.blueF(), text.blueF()));

@@ -37,7 +37,7 @@ QString UpperCased(const QString& text)
 
 QString Label(quint32 keyCode, const QString& characters)
 {
-    const QString label = UpperCased(characters);
+    QString label = UpperCased(characters);
     if (label == QStringLiteral(" "))
         return QStringLiteral("Space");
     if (label.isEmpty())

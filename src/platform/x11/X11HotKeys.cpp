@@ -163,6 +163,7 @@ void X11HotKeys::Regrab()
 void X11HotKeys::Ungrab(const std::vector<Grab>& grabs) const
 {
     std::vector<xcb_void_cookie_t> cookies;
+    cookies.reserve(grabs.size());
     for (const Grab& grab : grabs) {
         cookies.push_back(
             xcb_ungrab_key_checked(x11_.Connection, grab.KeyCode, x11_.Root, grab.Modifiers));

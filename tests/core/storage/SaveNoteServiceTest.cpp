@@ -113,7 +113,7 @@ class NoteWatcher
 {
 public:
     NoteWatcher()
-        : thread_([this](std::stop_token stop) {
+        : thread_([this](const std::stop_token& stop) {
               while (!stop.stop_requested()) {
                   Look();
                   std::this_thread::sleep_for(1ms);
@@ -489,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SaveNoteServiceRefusedTest,
 // writing its temporary file.
 QString LargeText(QChar fill)
 {
-    return QString(16 * 1024 * 1024, fill);
+    return QString(qsizetype{16} * 1024 * 1024, fill);
 }
 
 // Waits until a background save has opened the temporary file.
@@ -535,7 +535,7 @@ TEST_F(SaveNoteServiceTest, AReaderOnlyEverSeesAWholeNote)
     SaveNoteService::SaveImmediate(CheckableText(0, 10));
     std::atomic<int> reads = 0;
     std::atomic<int> broken = 0;
-    std::jthread reader([&](std::stop_token stop) {
+    std::jthread reader([&](const std::stop_token& stop) {
         while (!stop.stop_requested()) {
             const std::optional<QByteArray> bytes = ReadNote();
             if (!bytes || !IsWhole(*bytes))

@@ -65,7 +65,7 @@ TEST(ColorText, EveryWrittenComponentReadsBackAsTheSameFloat)
         ASSERT_TRUE(read && SameFloat(*read, value)) << qPrintable(text);
     }
     for (int byte = 0; byte < 256; ++byte) {
-        const float value = byte / 255.0f;
+        const float value = float(byte) / 255.0f;
         EXPECT_TRUE(
             SameFloat(*ColorText::ParseComponent(ColorText::FormatComponent(value)), value));
     }

@@ -88,8 +88,9 @@ void LocalHttpsServer::Serve(QSslSocket* socket)
 
 void LocalHttpsServer::Stream(QSslSocket* socket)
 {
-    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 64 * 1024)
-        socket->write(QByteArray(16 * 1024, 'x'));
+    if (socket->state() == QAbstractSocket::ConnectedState &&
+        socket->bytesToWrite() < qint64{64} * 1024)
+        socket->write(QByteArray(qsizetype{16} * 1024, 'x'));
 }
 
 } // namespace Vellumory::Testing

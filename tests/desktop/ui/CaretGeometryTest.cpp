@@ -153,9 +153,10 @@ TEST(SelectionBands, ClippedAreExactlyTheBandsMeetingTheClip)
         for (const auto& [top, bottom] :
              {std::pair<qreal, qreal>{0, 100}, {41, 42}, {300, 500}, {700, 2000}, {20, 34}}) {
             std::vector<QRectF> meeting;
-            std::copy_if(
-                all.begin(), all.end(), std::back_inserter(meeting),
-                [&](const QRectF& band) { return band.bottom() > top && band.top() < bottom; });
+            std::copy_if(all.begin(), all.end(), std::back_inserter(meeting),
+                         [top = top, bottom = bottom](const QRectF& band) {
+                             return band.bottom() > top && band.top() < bottom;
+                         });
             EXPECT_EQ(CaretGeometry::SelectionBands(geometry, selection, top, bottom), meeting)
                 << selection.Location << "+" << selection.Length << " in " << top << ".." << bottom;
         }

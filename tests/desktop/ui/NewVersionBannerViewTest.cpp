@@ -138,8 +138,8 @@ TEST_F(NewVersionBannerViewTest, RemindMeLaterPostponesByADayAndDismisses)
     const std::optional<QDateTime> next = UpdatePostponement::Parse(*text, QLocale());
     ASSERT_TRUE(next) << qPrintable(*text);
     // The stored text holds whole seconds.
-    EXPECT_GE(*next, before.addSecs(24 * 3600 - 1));
-    EXPECT_LE(*next, after.addSecs(24 * 3600));
+    EXPECT_GE(*next, before.addSecs(qint64{24} * 3600 - 1));
+    EXPECT_LE(*next, after.addSecs(qint64{24} * 3600));
     EXPECT_FALSE(Settings::NoUpdateReminders());
     EXPECT_EQ(dismissed, 1);
 }

@@ -38,7 +38,7 @@ TEST(ReminderBellModelTest, PresetsSetWholeMinutesAfterTheClick)
             << preset.Title;
     }
     // "Tomorrow" just before midnight: 24 hours later, cut to the minute.
-    EXPECT_EQ(ReminderBellModel::PresetTime(At(kPi, 23, 59, 30), 24 * 3600),
+    EXPECT_EQ(ReminderBellModel::PresetTime(At(kPi, 23, 59, 30), qint64{24} * 3600),
               At(kPi.addDays(1), 23, 59));
 }
 

@@ -221,7 +221,7 @@ TEST_F(TitleBarReminderControllerTest, ManageDialogClearsChangesOrCloses)
         ClickBell({DialogScript::Click("5 min")});
         ExpectReminder(At(10, 5, 0));
 
-        std::deque<DialogScript::Step> steps{[this, &c](QDialog& dialog) {
+        std::deque<DialogScript::Step> steps{[&c](QDialog& dialog) {
             EXPECT_TRUE(Texts(dialog).contains("Reminding at 3/14/2025 10:05 AM"));
             DialogScript::Click(c.clicks.front())(dialog);
         }};
