@@ -244,10 +244,21 @@ class Vellumory:
                                  timeout=30)
         if not self.window or self.process.poll() is not None:
             status = self.process.poll()
-            said = open(log, errors="replace").read()[-2000:] if log else ""
-            raise AssertionError("the Vellumory window did not appear (exit status %s)\n%s"
-                                 % (status, said))
+            said = ""
+            if log:
+                with open(log, errors="replace") as text:
+                    said = text.read()[-2000:]
+            raise AssertionError("the Vellumory window did not appear (exit status %s)\n%s%s"
+                                 % (status, said, self.stacks()))
         wait_until(lambda: desktop.active_window() == self.window, timeout=10)
+
+    def stacks(self):
+        """What each thread of the running program is doing, for a failure's message."""
+        if self.process.poll() is not None or not shutil.which("gdb"):
+            return ""
+        return subprocess.run(
+            ["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 30"],
+            capture_output=True, text=True, check=False).stdout
 
     def find_window(self, name="^Vellumory$"):
         """The shown window of this run whose title matches the pattern name, or None."""
