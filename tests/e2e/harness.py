@@ -105,6 +105,22 @@ class Desktop:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                     check=False).find("window id") >= 0)
+        self.wait_for_window_manager()
+
+    def wait_for_window_manager(self):
+        """Waits until the window manager shows a new window. It names itself on the root
+        window before it handles the windows that ask to be shown, and one that asks in between
+        can stay hidden; a probe window shows when it is ready, and is tried anew until then."""
+        for _ in range(10):
+            probe = subprocess.Popen(["xmessage", "-name", "probe", "probe"], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            shown = wait_until(lambda: self.xdotool("search", "--onlyvisible", "--classname",
+                                                    "^probe$"), timeout=3)
+            probe.kill()
+            probe.wait()
+            if shown:
+                return
+        raise AssertionError("the window manager shows no window")
 
     def run(self, args, check=True):
         return subprocess.run(args, env=self.env, capture_output=True, text=True,
@@ -253,12 +269,19 @@ class Vellumory:
         wait_until(lambda: desktop.active_window() == self.window, timeout=10)
 
     def stacks(self):
-        """What each thread of the running program is doing, for a failure's message."""
-        if self.process.poll() is not None or not shutil.which("gdb"):
+        """The program's windows and what each of its threads is doing, for a failure's
+        message."""
+        if self.process.poll() is not None:
             return ""
-        return subprocess.run(
-            ["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 30"],
-            capture_output=True, text=True, check=False).stdout
+        windows = self.desktop.xdotool("search", "--pid", str(self.process.pid)).split()
+        said = "".join(self.desktop.run(["xwininfo", "-id", window], check=False)
+                       for window in windows)
+        said += "managed: %s\n" % self.desktop.client_windows()
+        if shutil.which("gdb"):
+            said += subprocess.run(
+                ["gdb", "-p", str(self.process.pid), "-batch", "-ex", "thread apply all bt 30"],
+                capture_output=True, text=True, check=False).stdout
+        return said
 
     def find_window(self, name="^Vellumory$"):
         """The shown window of this run whose title matches the pattern name, or None."""
