@@ -2,9 +2,10 @@
 
 #include "platform/Autoresizer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 
 namespace Vellumory::Platform {
 
@@ -25,12 +26,13 @@ void PanelWindow::Add(QWidget* control, const QRectF& frame)
 
 void PanelWindow::Center()
 {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    // The screen the user works on: that of the active window, else the window's own.
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = active ? active->screen() : this->screen();
     if (!screen)
         return;
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 }
 
 void PanelWindow::MakeKeyAndOrderFront()

@@ -22,7 +22,7 @@ public:
     // Makes control a child of the window at frame (bottom-left origin).
     void Add(QWidget* control, const QRectF& frame);
 
-    // Moves the window to the middle of its screen.
+    // Moves the window to the middle of the screen the user works on.
     void Center();
     // Shows the window in front of the others with the keyboard focus.
     void MakeKeyAndOrderFront();

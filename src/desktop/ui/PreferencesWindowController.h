@@ -7,6 +7,7 @@
 
 #include "desktop/sys/HotkeyTriple.h"
 #include "platform/EventMonitor.h"
+#include "platform/PanelWindow.h"
 
 #include <QObject>
 #include <QWidget>
@@ -23,9 +24,6 @@ public:
     PreferencesWindowController();
     ~PreferencesWindowController() override;
 
-    // The 340 by 142 window with its controls, not yet shown.
-    static std::unique_ptr<QWidget> CreateWindow();
-
     // Shows the window in front with the keyboard focus, centred the first time only, and
     // closes it on Escape while it is open.
     void ShowAndFocus();
@@ -35,10 +33,6 @@ public:
     // The recorder in the window.
     HotkeyRecorderButton* Recorder = nullptr;
 
-protected:
-    // Sees the window close.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void HotkeyRecorded(quint32 keyCode, quint32 modifiers, const QString& label);
     void ResetHotkey();
@@ -47,9 +41,9 @@ private:
     bool CloseOnEscape(QEvent& event, QWidget* window);
     void RemoveEscapeMonitor();
 
-    std::unique_ptr<QWidget> window_;
+    // The 340 by 142 window with its controls.
+    std::unique_ptr<Platform::PanelWindow> window_;
     std::optional<Platform::EventMonitor::Token> escapeMonitor_;
-    bool hasCentered_ = false;
 };
 
 } // namespace Vellumory::Desktop::UI
