@@ -188,8 +188,7 @@ namespace {
 // The saved theme, or the first one when no theme has the saved name.
 const Sys::Theme& SavedTheme()
 {
-    const Sys::Theme* theme = Sys::ThemeService::Find(Settings::ThemeName());
-    return theme ? *theme : Sys::ThemeService::Themes().front();
+    return Sys::ThemeService::FindOrDefault(Settings::ThemeName());
 }
 
 } // namespace

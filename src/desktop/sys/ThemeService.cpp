@@ -113,6 +113,12 @@ const Theme* ThemeService::Find(const QString& name)
     return it == themes.end() ? nullptr : &*it;
 }
 
+const Theme& ThemeService::FindOrDefault(const QString& name)
+{
+    const Theme* theme = Find(name);
+    return theme ? *theme : Themes().front();
+}
+
 void ThemeService::Apply(const Theme& theme, const ColorOverrides& overrides,
                          UI::BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
                          Platform::TitledWindow& window, float opacity)

@@ -33,6 +33,9 @@ public:
 
     // The first theme whose name equals name exactly (case-sensitive, untrimmed), or null.
     static const Theme* Find(const QString& name);
+    // The theme of that name, or "Default" when none has it (a saved name from an older or
+    // hand-edited file).
+    static const Theme& FindOrDefault(const QString& name);
 
     // Paints the editor, the scroll view and the window with the theme, each given override
     // replacing the theme's colour for its role. The window is opaque from an opacity of 0.99.

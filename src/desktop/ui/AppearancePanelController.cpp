@@ -44,8 +44,7 @@ constexpr std::array<Role, 5> kRoles = {{
 // The theme named in the settings, or the first one when none has that name.
 const Theme& CurrentTheme()
 {
-    const Theme* theme = ThemeService::Find(Settings::ThemeName());
-    return theme ? *theme : ThemeService::Themes().front();
+    return ThemeService::FindOrDefault(Settings::ThemeName());
 }
 
 // Runs a callback each time a window becomes the active one.
