@@ -144,7 +144,8 @@ class Reminders(VellumoryTestCase):
                         "the reminder time is still stored")
         self.assert_bell(app, "empty")
 
-        # The shortcut hides the note; a click on the notification brings it back.
+        # The shortcut hides the note in front; a click on the notification brings it back.
+        self.assertTrue(self.desktop.activate(app.window), "the note is not in front")
         self.desktop.xdotool("key", "ctrl+alt+n")
         self.assertTrue(wait_until(lambda: app.find_window() is None), "the note is still shown")
         self.dunstctl("action", "0")
