@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
-// POSIX calls: Qt offers no flush of a folder, and QSaveFile picks its own temporary name.
+// POSIX calls: Qt offers no flush of a folder, QSaveFile picks its own temporary name, and the
+// saves run where Qt's process-wide objects may already be gone.
 
 namespace Vellumory::Core::Storage {
 
@@ -44,6 +48,21 @@ std::error_code RemoveAnything(const QByteArray& path)
     return LastError();
 }
 
+// Writes bytes to the new file fd, created at path, flushes and closes it; removes it again
+// when that fails.
+std::error_code Fill(int fd, const QByteArray& path, QByteArrayView bytes,
+                     const std::stop_token& token)
+{
+    std::error_code failure = WriteAll(fd, bytes, token);
+    if (!failure && ::fsync(fd) != 0)
+        failure = LastError();
+    if (::close(fd) != 0 && !failure)
+        failure = LastError();
+    if (failure)
+        ::unlink(path.constData());
+    return failure;
+}
+
 } // namespace
 
 std::error_code AtomicFileWriter::WriteTemporary(const QByteArray& tempPath, QByteArrayView bytes,
@@ -55,14 +74,27 @@ std::error_code AtomicFileWriter::WriteTemporary(const QByteArray& tempPath, QBy
         ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return LastError();
-    std::error_code failure = WriteAll(fd, bytes, token);
-    if (!failure && ::fsync(fd) != 0)
-        failure = LastError();
-    if (::close(fd) != 0 && !failure)
-        failure = LastError();
-    if (failure)
+    return Fill(fd, tempPath, bytes, token);
+}
+
+AtomicFileWriter::Fresh AtomicFileWriter::WriteFreshTemporary(const QByteArray& path,
+                                                              QByteArrayView bytes, mode_t mode,
+                                                              const std::stop_token& token)
+{
+    // mkostemp creates the file exclusively (mode 0600), which never follows a link, and tries
+    // other names while one is taken.
+    QByteArray tempPath = path + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {{}, LastError()};
+    if (::fchmod(fd, mode) != 0) {
+        const std::error_code failure = LastError();
+        ::close(fd);
         ::unlink(tempPath.constData());
-    return failure;
+        return {{}, failure};
+    }
+    std::error_code failure = Fill(fd, tempPath, bytes, token);
+    return {failure ? QByteArray() : std::move(tempPath), failure};
 }
 
 std::error_code AtomicFileWriter::Replace(const QByteArray& tempPath, const QByteArray& path)

@@ -17,6 +17,7 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -89,10 +90,9 @@ std::error_code LastError()
     return {errno, std::generic_category()};
 }
 
-// The file a save replaces: the note's path, or, when that is a symbolic link, the file it
-// leads to, so that the link stays and its target is replaced in the target's own folder. A
-// link that loops is replaced itself.
-QByteArray SaveTarget(const QByteArray& notePath)
+// The file a symbolic link at notePath leads to, through every link after it. A link that
+// loops gives notePath.
+QByteArray LinkTarget(const QByteArray& notePath)
 {
     // A kernel follows at most 40 links in a path.
     constexpr int MaxLinks = 40;
@@ -106,6 +106,41 @@ QByteArray SaveTarget(const QByteArray& notePath)
         path = next.startsWith('/') ? next : path.left(path.lastIndexOf('/') + 1) + next;
     }
     return notePath;
+}
+
+// Where a save puts the note. Only a regular file is ever replaced: the note's own, or the one
+// a link at the note's path leads to, which is replaced in its own folder and keeps its mode
+// while the link stays. Anything else at the note's path (a link to something other than a
+// regular file included) is moved aside, never what a link leads to.
+struct Destination
+{
+    // The path the new file is renamed to.
+    QByteArray Path;
+    // Set when Path is where a link at the note's path leads: the permission bits the new file
+    // gets there.
+    std::optional<mode_t> LinkedMode;
+    // Whether what stands at the note's path is moved aside first.
+    bool KeepAside = false;
+};
+
+Destination ChooseDestination(const QByteArray& notePath, bool keepAside)
+{
+    struct stat status;
+    if (::lstat(notePath.constData(), &status) != 0)
+        return {notePath, std::nullopt, false};
+    if (!S_ISLNK(status.st_mode))
+        return {notePath, std::nullopt, keepAside || !S_ISREG(status.st_mode)};
+    if (keepAside)
+        return {notePath, std::nullopt, true};
+    if (::stat(notePath.constData(), &status) == 0) {
+        if (S_ISREG(status.st_mode))
+            return {LinkTarget(notePath), mode_t(status.st_mode & 07777), false};
+        return {notePath, std::nullopt, true};
+    }
+    // A link to nothing yet: the note is made where it leads.
+    if (errno == ENOENT)
+        return {LinkTarget(notePath), mode_t(0600), false};
+    return {notePath, std::nullopt, true};
 }
 
 // Moves what stands at path to the first free one of path.unreadable, path.unreadable-2, ...
@@ -134,19 +169,27 @@ std::error_code WriteNote(Store& store, const QString& text, const std::stop_tok
         return failure;
     if (token.stop_requested())
         return std::make_error_code(std::errc::operation_canceled);
-    const QByteArray target = SaveTarget(store.NotePath);
-    const QByteArray tempPath = target + ".tmp";
-    if (const std::error_code failure =
-            AtomicFileWriter::WriteTemporary(tempPath, NoteCodec::Encode(text), token))
+    const Destination destination = ChooseDestination(store.NotePath, store.KeepAside);
+    const QByteArray bytes = NoteCodec::Encode(text);
+    QByteArray tempPath = store.NotePath + ".tmp";
+    if (destination.LinkedMode) {
+        AtomicFileWriter::Fresh written = AtomicFileWriter::WriteFreshTemporary(
+            destination.Path, bytes, *destination.LinkedMode, token);
+        if (written.Failure)
+            return written.Failure;
+        tempPath = std::move(written.Path);
+    } else if (const std::error_code failure =
+                   AtomicFileWriter::WriteTemporary(tempPath, bytes, token)) {
         return failure;
-    if (store.KeepAside) {
-        if (const std::error_code failure = MoveAside(target)) {
+    }
+    if (destination.KeepAside) {
+        if (const std::error_code failure = MoveAside(store.NotePath)) {
             ::unlink(tempPath.constData());
             return failure;
         }
-        store.KeepAside = false;
     }
-    return AtomicFileWriter::Replace(tempPath, target);
+    store.KeepAside = false;
+    return AtomicFileWriter::Replace(tempPath, destination.Path);
 }
 
 // The serialised background save: waits for WriteGate, a wait that token cancels, then writes.

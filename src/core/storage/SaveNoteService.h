@@ -35,7 +35,9 @@ public:
     // read. Something at FilePath that was not read as it stands (an unreadable file, a folder,
     // bytes that are not valid in their encoding) is moved aside, to note.md.unreadable (or
     // note.md.unreadable-2, -3, ... when that name is taken), by the first save that follows,
-    // never replaced.
+    // never replaced. When FilePath is a symbolic link, saves replace the regular file it leads
+    // to, which keeps its mode; a link to anything else, or to a note that was not read as it
+    // stands, is itself moved aside, and what it leads to is left as it is.
     static QString Load();
 
     // Creates the note's folder, and its missing parents, for the user alone (mode 0700) when

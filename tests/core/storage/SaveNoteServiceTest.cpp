@@ -716,6 +716,128 @@ TEST_F(SaveNoteServiceTest, ANoteThatIsALinkStaysOneAndItsTargetIsReplaced)
     }
 }
 
+// What a link at the note's path may lead to.
+enum class LinkedTo
+{
+    RegularFile,
+    Folder,
+    Pipe,
+    DevZero,
+    FileWithoutPermission,
+};
+
+void PrintTo(LinkedTo kind, std::ostream* out)
+{
+    const char* names[] = {"RegularFile", "Folder", "Pipe", "DevZero", "FileWithoutPermission"};
+    *out << names[int(kind)];
+}
+
+class SaveNoteServiceLinkTest : public SaveNoteServiceTest,
+                                public ::testing::WithParamInterface<LinkedTo>
+{
+protected:
+    static std::filesystem::path Elsewhere() { return FolderPath().parent_path() / "elsewhere"; }
+
+    static std::filesystem::path Target()
+    {
+        return GetParam() == LinkedTo::DevZero ? "/dev/zero" : Elsewhere() / "target";
+    }
+
+    // A file of the user's that only shares the start of its name with the target.
+    static std::filesystem::path Unrelated() { return Elsewhere() / "target.tmp"; }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(Elsewhere() / "target", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(Elsewhere());
+        SaveNoteServiceTest::TearDown();
+    }
+
+    static void Plant()
+    {
+        WriteFile(Unrelated(), "another file of the user's");
+        switch (GetParam()) {
+        case LinkedTo::RegularFile:
+            WriteFile(Target(), *Saved(u"old"_s));
+            std::filesystem::permissions(Target(), std::filesystem::perms(0644));
+            break;
+        case LinkedTo::Folder:
+            WriteFile(Target() / "inside", "kept");
+            break;
+        case LinkedTo::Pipe:
+            ASSERT_EQ(::mkfifo(Target().c_str(), 0644), 0);
+            break;
+        case LinkedTo::DevZero:
+            break;
+        case LinkedTo::FileWithoutPermission:
+            if (::geteuid() == 0)
+                GTEST_SKIP() << "root reads files without read permission";
+            WriteFile(Target(), "\xEF\xBB\xBF"
+                                "intact");
+            std::filesystem::permissions(Target(), std::filesystem::perms::none);
+            break;
+        }
+        std::filesystem::create_directories(FolderPath());
+        std::filesystem::create_symlink(Target(), NotePath());
+    }
+};
+
+TEST_P(SaveNoteServiceLinkTest, ASaveNeverHarmsWhatTheLinkLeadsTo)
+{
+    Plant();
+    if (IsSkipped())
+        return;
+    struct stat before = {};
+    ASSERT_EQ(::lstat(Target().c_str(), &before), 0);
+    const bool regular = GetParam() == LinkedTo::RegularFile;
+    const QString loaded = SaveNoteService::Load();
+    if (regular) {
+        EXPECT_EQ(loaded, u"old"_s);
+    }
+
+    SaveNoteService::SaveImmediate(u"new"_s);
+    SaveNoteService::SaveDebounced(u"newer"_s);
+    ASSERT_TRUE(Eventually([] { return NoteHolds(u"newer"_s); }));
+
+    struct stat after = {};
+    ASSERT_EQ(::lstat(Target().c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << std::oct << after.st_mode;
+    EXPECT_EQ(ReadFile(Unrelated()), "another file of the user's");
+    EXPECT_FALSE(std::filesystem::exists(Target().string() + ".unreadable"));
+    if (GetParam() != LinkedTo::DevZero) {
+        std::set<std::filesystem::path> beside;
+        for (const auto& entry : std::filesystem::directory_iterator(Elsewhere()))
+            beside.insert(entry.path());
+        EXPECT_EQ(beside, (std::set{Target(), Unrelated()}));
+    }
+    if (regular) {
+        EXPECT_TRUE(std::filesystem::is_symlink(NotePath()));
+        EXPECT_EQ(ReadFile(Target()), Saved(u"newer"_s));
+        return;
+    }
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(std::filesystem::symlink_status(NotePath()).type(),
+              std::filesystem::file_type::regular);
+    EXPECT_EQ(std::filesystem::read_symlink(Beside("note.md.unreadable")), Target())
+        << "the link is kept aside";
+    if (GetParam() == LinkedTo::Folder) {
+        EXPECT_EQ(ReadFile(Target() / "inside"), "kept");
+    }
+    if (GetParam() == LinkedTo::FileWithoutPermission) {
+        std::filesystem::permissions(Target(), std::filesystem::perms::owner_read);
+        EXPECT_EQ(ReadFile(Target()), "\xEF\xBB\xBF"
+                                      "intact");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveNoteServiceLinkTest,
+                         ::testing::Values(LinkedTo::RegularFile, LinkedTo::Folder, LinkedTo::Pipe,
+                                           LinkedTo::DevZero, LinkedTo::FileWithoutPermission),
+                         ::testing::PrintToStringParamName());
+
 TEST_F(SaveNoteServiceTest, BytesThatAreNotTextAreKeptAsideBeforeTheFirstSave)
 {
     const struct
