@@ -48,6 +48,9 @@ class Saving(VellumoryTestCase):
                 self.assertFalse(os.path.lexists(temporary))
 
     def test_the_note_is_for_its_user_alone(self):
+        # As an earlier version left it: open to others.
+        os.makedirs(self.note_folder)
+        os.chmod(self.note_folder, 0o755)
         self.launch()
         self.replace_note("private")
         self.assertTrue(wait_until(lambda: self.note_text() == "private", timeout=20))

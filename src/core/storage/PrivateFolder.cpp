@@ -2,8 +2,9 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
-// POSIX mkdir: std::filesystem and QDir create folders with the default mode only.
+// POSIX mkdir and chmod: std::filesystem and QDir create folders with the default mode only.
 
 namespace Vellumory::Core::Storage {
 
@@ -17,7 +18,11 @@ std::error_code PrivateFolder::Ensure(const QByteArray& path)
             break;
     }
     struct stat status;
-    if (::stat(path.constData(), &status) != 0)
+    if (::lstat(path.constData(), &status) != 0)
+        return {errno, std::generic_category()};
+    if (S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) != 0)
+        ::chmod(path.constData(), status.st_mode & 0700);
+    if (S_ISLNK(status.st_mode) && ::stat(path.constData(), &status) != 0)
         return {errno, std::generic_category()};
     if (!S_ISDIR(status.st_mode))
         return std::make_error_code(std::errc::not_a_directory);

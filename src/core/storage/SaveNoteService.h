@@ -41,7 +41,8 @@ public:
     static QString Load();
 
     // Creates the note's folder, and its missing parents, for the user alone (mode 0700) when
-    // it is missing. Every save does this first.
+    // it is missing, and narrows it to the user when an earlier version left it open to others.
+    // The launch and every save do this first.
     static std::error_code EnsureDirectory();
 
     // Saves text in the background once DebounceDelay has passed without another save, and

@@ -614,6 +614,23 @@ TEST_F(SaveNoteServiceTest, TheNoteAndItsFolderAreTheUsersAlone)
     ::umask(previous);
 }
 
+TEST_F(SaveNoteServiceTest, ANoteFolderLeftOpenToOthersIsNarrowedButOneALinkLeadsToIsNot)
+{
+    std::filesystem::create_directories(FolderPath());
+    std::filesystem::permissions(FolderPath(), std::filesystem::perms(0755));
+    EXPECT_FALSE(SaveNoteService::EnsureDirectory());
+    EXPECT_EQ(Mode(FolderPath()), 0700u);
+
+    const std::filesystem::path shared = FolderPath().parent_path() / "shared";
+    const auto removeShared = qScopeGuard([&] { std::filesystem::remove_all(shared); });
+    std::filesystem::create_directories(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms(0755));
+    std::filesystem::remove_all(FolderPath());
+    std::filesystem::create_directory_symlink(shared, FolderPath());
+    EXPECT_FALSE(SaveNoteService::EnsureDirectory());
+    EXPECT_EQ(Mode(shared), 0755u);
+}
+
 // What may stand at the temporary file's name when a save begins; none of it is the store's.
 enum class AtTemporaryName
 {
