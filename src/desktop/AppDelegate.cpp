@@ -4,6 +4,7 @@
 #include "desktop/GlobalHotkeyService.h"
 #include "desktop/NotificationDelegate.h"
 #include "desktop/QuitNoteSaver.h"
+#include "desktop/SaveFailureIndicator.h"
 #include "desktop/ShellLayout.h"
 #include "desktop/ThemesMenuDelegate.h"
 #include "desktop/TitleBarMenuDelegate.h"
@@ -67,6 +68,8 @@ void AppDelegate::DidFinishLaunching()
 
     RestoreCaretPosition();
     RestoreScrollPosition();
+    // Owned by the window.
+    new SaveFailureIndicator(*Window);
     ObserveTextChanges();
 
     // The gradient strip lies above the editor.

@@ -58,6 +58,36 @@ class Saving(VellumoryTestCase):
                            (os.path.join(self.note_folder, "instance.lock"), 0o600)):
             self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), mode, path)
 
+    def test_while_saves_fail_the_title_says_so_until_one_goes_through(self):
+        errors = os.path.join(self.desktop.root, "stderr.txt")
+        with open(errors, "wb") as stderr:
+            app = self.launch(stderr=stderr)
+        self.replace_note("saved")
+        self.assertTrue(wait_until(lambda: self.note_text() == "saved", timeout=20))
+
+        def title():
+            return self.desktop.xdotool("getwindowname", app.window).strip()
+
+        self.assertEqual(title(), "Vellumory")
+        # A folder with a file in it at the temporary name refuses every save.
+        blocker = self.note_path + ".tmp"
+        os.makedirs(os.path.join(blocker, "inside"))
+        self.desktop.type(" and typed")
+        self.assertTrue(wait_until(lambda: title() == "Vellumory \u2014 Not Saved", timeout=20),
+                        title())
+        # Long enough for the failed save to be tried again twice.
+        time.sleep(7)
+        self.desktop.screenshot(os.path.join(self.desktop.root, "not-saved.png"))
+        with open(errors, encoding="utf-8") as f:
+            told = [line for line in f if "could not be saved" in line]
+        self.assertEqual(len(told), 1, told)
+        self.assertIn(self.note_path, told[0])
+        self.assertEqual(self.note_text(), "saved")
+
+        shutil.rmtree(blocker)
+        self.assertTrue(wait_until(lambda: title() == "Vellumory", timeout=20), title())
+        self.assertEqual(self.note_text(), "saved and typed")
+
     def test_a_save_that_fails_at_quit_is_reported_and_the_text_kept(self):
         errors = os.path.join(self.desktop.root, "stderr.txt")
         with open(errors, "wb") as stderr:

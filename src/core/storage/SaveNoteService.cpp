@@ -60,6 +60,10 @@ struct Store
     // Set by a Load that found something at the note's path without reading it as it stands.
     std::atomic<bool> KeepAside = false;
 
+    // Told how each background save went; guarded by ObserverLock.
+    std::mutex ObserverLock;
+    std::function<void(const std::error_code&)> Observer;
+
     // The debounce of SaveDebounced with a text source: a timer owned by the source's owner, on
     // its thread's event loop.
     QPointer<QTimer> DebounceTimer;
@@ -198,7 +202,13 @@ std::error_code SaveAsync(Store& store, const QString& text, const std::stop_tok
     if (!store.WriteGate.Acquire(token))
         return std::make_error_code(std::errc::operation_canceled);
     const GateHold hold{store.WriteGate};
-    return WriteNote(store, text, token);
+    const std::error_code failure = WriteNote(store, text, token);
+    if (failure != std::errc::operation_canceled) {
+        const std::lock_guard lock(store.ObserverLock);
+        if (store.Observer)
+            store.Observer(failure);
+    }
+    return failure;
 }
 
 SaveWorker& Worker(Store& store)
@@ -276,6 +286,13 @@ void SaveNoteService::SaveDebounced(QObject* owner, std::function<QString()> tex
     // makes it stale.
     Worker(store).Cancel();
     store.DebounceTimer->start();
+}
+
+void SaveNoteService::ObserveBackgroundSaves(std::function<void(const std::error_code&)> observer)
+{
+    Store& store = TheStore();
+    const std::lock_guard lock(store.ObserverLock);
+    store.Observer = std::move(observer);
 }
 
 std::error_code SaveNoteService::SaveImmediate(const QString& text)

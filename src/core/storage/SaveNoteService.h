@@ -54,6 +54,12 @@ public:
     // save still waiting goes away with owner, whose text it would ask.
     static void SaveDebounced(QObject* owner, std::function<QString()> text);
 
+    // Has observer told, on the saving thread, how each background save that was not cancelled
+    // went: its failure, or none; a failed save is told again at each of its retries. One
+    // observer at a time: an empty one ends the telling, and returns once a call under way has
+    // ended.
+    static void ObserveBackgroundSaves(std::function<void(const std::error_code&)> observer);
+
     // Saves text before returning. A background save still pending or writing is cancelled or
     // waited for first, so the note file ends up holding exactly this text. Returns why the
     // save failed, or none.

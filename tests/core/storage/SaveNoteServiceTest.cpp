@@ -896,6 +896,38 @@ TEST_F(SaveNoteServiceTest, AFailedBackgroundSaveIsTriedAgainByItself)
     EXPECT_TRUE(Eventually([] { return NoteHolds(u"typed while saving failed"_s); }));
 }
 
+TEST_F(SaveNoteServiceTest, AnObserverIsToldHowEachBackgroundSaveWent)
+{
+    std::mutex lock;
+    std::vector<std::error_code> told;
+    const auto outcomes = [&] {
+        std::lock_guard hold(lock);
+        return told;
+    };
+    SaveNoteService::ObserveBackgroundSaves([&](const std::error_code& failure) {
+        std::lock_guard hold(lock);
+        told.push_back(failure);
+    });
+    const auto unobserve = qScopeGuard([] { SaveNoteService::ObserveBackgroundSaves({}); });
+
+    WriteFile(Beside("note.md.tmp") / "inside", "kept");
+    SaveNoteService::SaveDebounced(u"refused"_s);
+    ASSERT_TRUE(Eventually([&] { return outcomes().size() >= 2; })) << "a try and a retry";
+    std::filesystem::remove_all(Beside("note.md.tmp"));
+    ASSERT_TRUE(Eventually([&] { return NoteHolds(u"refused"_s); }));
+    ASSERT_TRUE(Eventually([&] { return !outcomes().back(); }));
+    const std::vector<std::error_code> seen = outcomes();
+    EXPECT_TRUE(
+        std::all_of(seen.begin(), seen.end() - 1, [](auto failure) { return bool(failure); }));
+
+    SaveNoteService::SaveImmediate(u"at quit"_s);
+    SaveNoteService::SaveDebounced(u"replaced before its time"_s);
+    SaveNoteService::SaveDebounced(u"last"_s);
+    ASSERT_TRUE(Eventually([] { return NoteHolds(u"last"_s); }));
+    std::this_thread::sleep_for(SaveNoteService::DebounceDelay);
+    EXPECT_EQ(outcomes().size(), seen.size() + 1) << "only the last background save is told";
+}
+
 TEST_F(SaveNoteServiceTest, AFullDiskKeepsTheNoteAndTheSaveGoesThroughOnceThereIsRoom)
 {
     std::filesystem::create_directories(FolderPath());
