@@ -47,6 +47,36 @@ class Saving(VellumoryTestCase):
                     self.assertEqual(f.read(), "another file of the user's")
                 self.assertFalse(os.path.lexists(temporary))
 
+    def test_a_note_linked_to_what_is_no_regular_file_leaves_it_as_it_was(self):
+        documents = os.path.join(self.desktop.root, "Documents")
+        cases = {
+            "a folder": lambda: os.makedirs(os.path.join(documents, "letters")),
+            "a pipe": lambda: os.mkfifo(documents),
+        }
+        for name, plant in cases.items():
+            with self.subTest(name):
+                plant()
+                os.makedirs(self.note_folder, exist_ok=True)
+                os.symlink(documents, self.note_path)
+                before = os.lstat(documents)
+                app = self.launch()
+                self.replace_note(f"typed over a link to {name}")
+                self.desktop.key("ctrl+q")
+                self.assertEqual(app.wait_exit(timeout=15), 0)
+
+                after = os.lstat(documents)
+                self.assertEqual((after.st_ino, after.st_mode), (before.st_ino, before.st_mode))
+                self.assertEqual(os.listdir(self.desktop.root).count("Documents.unreadable"), 0)
+                self.assertEqual(self.note_text(), f"typed over a link to {name}")
+                self.assertFalse(os.path.islink(self.note_path))
+                self.assertEqual(os.readlink(self.note_path + ".unreadable"), documents)
+                shutil.rmtree(self.note_folder)
+                if os.path.isdir(documents):
+                    self.assertEqual(os.listdir(documents), ["letters"])
+                    shutil.rmtree(documents)
+                else:
+                    os.remove(documents)
+
     def test_the_note_is_for_its_user_alone(self):
         # As an earlier version left it: open to others.
         os.makedirs(self.note_folder)
