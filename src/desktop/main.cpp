@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QIcon>
+#include <cstdio>
 
 using namespace Vellumory;
 
@@ -25,12 +26,19 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vellumory.svg")));
 
     // One instance, and so one writer, per note folder: a second launch hands over to the running
-    // one, like a click on a dock icon, and ends.
+    // one, like a click on a dock icon, and ends; one that can do neither says why and fails.
     Core::Storage::SaveNoteService::EnsureDirectory();
     Platform::SingleInstance instance(
         QFileInfo(Core::Storage::SaveNoteService::FilePath()).absolutePath());
-    if (instance.HandOffToRunningInstance())
+    switch (instance.HandOffToRunningInstance()) {
+    case Platform::SingleInstance::Launch::Run:
+        break;
+    case Platform::SingleInstance::Launch::HandedOver:
         return 0;
+    case Platform::SingleInstance::Launch::Failed:
+        std::fprintf(stderr, "vellumory: not started: %s\n", qPrintable(instance.FailureReason()));
+        return 1;
+    }
 
     Platform::Application& application = Platform::Application::Instance();
     // The notification centre keeps reminders that wait for their time beside the note.
