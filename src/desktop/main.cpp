@@ -1,6 +1,7 @@
 #include "core/storage/SaveNoteService.h"
 #include "desktop/AppDelegate.h"
 #include "platform/Application.h"
+#include "platform/ExitDeadline.h"
 #include "platform/LargeAllocations.h"
 #include "platform/QtMessages.h"
 #include "platform/SingleInstance.h"
@@ -55,5 +56,8 @@ int main(int argc, char** argv)
                      &Platform::Application::Terminate);
     const int status = application.Run();
     application.SetDelegate(nullptr);
+    // The note and the preferences are written by now: the rest is teardown, which may not wait
+    // for long.
+    Platform::ExitDeadline::Start(status, std::chrono::milliseconds(500));
     return status;
 }
