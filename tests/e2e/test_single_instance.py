@@ -39,19 +39,24 @@ class SingleInstance(VellumoryTestCase):
             process.wait()
             return None
 
+    def check_simultaneous_launches_leave_one_instance(self, count):
+        """Starts count launches at once; one keeps running (it is then ended) and every other
+        hands over to it."""
+        launches = [self.start() for _ in range(count)]
+        wait_until(lambda: sum(p.poll() is None for p in launches) <= 1, timeout=60)
+        time.sleep(0.3)
+        running = [p for p in launches if p.poll() is None]
+        ended = [p.returncode for p in launches if p not in running]
+        for process in running:
+            process.terminate()
+            process.wait(30)
+        self.assertEqual(len(running), 1)
+        self.assertEqual(ended, [0] * (count - 1))
+
     def test_simultaneous_launches_leave_one_instance(self):
         for trial in range(20):
             with self.subTest(trial=trial):
-                launches = [self.start() for _ in range(4)]
-                wait_until(lambda: sum(p.poll() is None for p in launches) <= 1, timeout=60)
-                time.sleep(0.3)
-                running = [p for p in launches if p.poll() is None]
-                ended = [p.returncode for p in launches if p not in running]
-                for process in running:
-                    process.terminate()
-                    process.wait(30)
-                self.assertEqual(len(running), 1)
-                self.assertEqual(ended, [0, 0, 0])
+                self.check_simultaneous_launches_leave_one_instance(4)
 
     def test_whatever_sits_at_the_lock_one_of_simultaneous_launches_runs(self):
         lock = os.path.join(self.note_folder, "instance.lock")
@@ -59,16 +64,7 @@ class SingleInstance(VellumoryTestCase):
         for kind in PLANTED:
             with self.subTest(kind):
                 plant(kind, lock)
-                launches = [self.start() for _ in range(5)]
-                wait_until(lambda: sum(p.poll() is None for p in launches) <= 1, timeout=60)
-                time.sleep(0.3)
-                running = [p for p in launches if p.poll() is None]
-                ended = [p.returncode for p in launches if p not in running]
-                for process in running:
-                    process.terminate()
-                    process.wait(30)
-                self.assertEqual(len(running), 1)
-                self.assertEqual(ended, [0, 0, 0, 0])
+                self.check_simultaneous_launches_leave_one_instance(5)
                 if "folder" in kind:
                     kept = lock + (".moved-1" if kind == "folder" else ".target")
                     self.assertTrue(os.path.exists(os.path.join(kept, "inside")))
