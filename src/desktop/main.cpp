@@ -1,6 +1,7 @@
 #include "core/storage/SaveNoteService.h"
 #include "desktop/AppDelegate.h"
 #include "platform/Application.h"
+#include "platform/ExitDeadline.h"
 #include "platform/LargeAllocations.h"
 #include "platform/QtMessages.h"
 #include "platform/SingleInstance.h"
@@ -11,6 +12,7 @@
 #include <QDBusConnection>
 #include <QFileInfo>
 #include <QIcon>
+#include <cstdio>
 
 using namespace Vellumory;
 
@@ -25,12 +27,19 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vellumory.svg")));
 
     // One instance, and so one writer, per note folder: a second launch hands over to the running
-    // one, like a click on a dock icon, and ends.
+    // one, like a click on a dock icon, and ends; one that can do neither says why and fails.
     Core::Storage::SaveNoteService::EnsureDirectory();
     Platform::SingleInstance instance(
         QFileInfo(Core::Storage::SaveNoteService::FilePath()).absolutePath());
-    if (instance.HandOffToRunningInstance())
+    switch (instance.HandOffToRunningInstance()) {
+    case Platform::SingleInstance::Launch::Run:
+        break;
+    case Platform::SingleInstance::Launch::HandedOver:
         return 0;
+    case Platform::SingleInstance::Launch::Failed:
+        std::fprintf(stderr, "vellumory: not started: %s\n", qPrintable(instance.FailureReason()));
+        return 1;
+    }
 
     Platform::Application& application = Platform::Application::Instance();
     // The notification centre keeps reminders that wait for their time beside the note.
@@ -47,5 +56,8 @@ int main(int argc, char** argv)
                      &Platform::Application::Terminate);
     const int status = application.Run();
     application.SetDelegate(nullptr);
+    // The note and the preferences are written by now: the rest is teardown, which may not wait
+    // for long.
+    Platform::ExitDeadline::Start(status, std::chrono::milliseconds(500));
     return status;
 }

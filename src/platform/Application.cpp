@@ -114,8 +114,12 @@ void Application::Unhide()
 
 void Application::Terminate()
 {
-    if (terminating_)
+    if (terminating_) {
+        // Asked again while the delegate is still at it, in an alert that reports a failed save
+        // say: what could be kept is kept by then, so every event loop ends, the alert's too.
+        QCoreApplication::exit(exitStatus_);
         return;
+    }
     terminating_ = true;
     if (delegate_)
         delegate_->ApplicationShouldTerminate();

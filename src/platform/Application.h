@@ -52,7 +52,8 @@ public:
     void Unhide();
 
     // Asks the delegate to finish its work and ends the event loop with the exit status set by
-    // then (0 unless SetExitStatus said otherwise). Runs once; later calls do nothing.
+    // then (0 unless SetExitStatus said otherwise). Asks the delegate once; a later call ends
+    // every event loop at once, also one the delegate still runs.
     void Terminate();
     // The status the process ends with, for a quit that could not finish its work.
     void SetExitStatus(int status);

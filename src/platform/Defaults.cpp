@@ -1,13 +1,18 @@
 #include "platform/Defaults.h"
 
+#include "platform/LockFilePath.h"
+
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStringList>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +79,25 @@ bool IsRegularFileOrAbsent(const QString& path)
     return S_ISREG(status.st_mode);
 }
 
+// Hands QSettings' requests to sync itself, which it posts to itself after every change, to a
+// handler of the store's own.
+class SyncRequestFilter : public QObject
+{
+public:
+    explicit SyncRequestFilter(std::function<void()> sync) : sync_(std::move(sync)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        sync_();
+        return true;
+    }
+
+private:
+    std::function<void()> sync_;
+};
+
 } // namespace
 
 Defaults& Defaults::Standard()
@@ -94,9 +118,16 @@ Defaults::Defaults(const QString& path)
     }
     MakePrivateFile(path);
     settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    lockPath_ = path + QStringLiteral(".lock");
+    syncRequests_ = std::make_unique<SyncRequestFilter>([this] { Synchronize(); });
+    settings_->installEventFilter(syncRequests_.get());
 }
 
-Defaults::~Defaults() = default;
+Defaults::~Defaults()
+{
+    // QSettings syncs what is left when it goes, and would wait on the lock there.
+    Synchronize();
+}
 
 QString Defaults::FilePath()
 {
@@ -196,15 +227,50 @@ void Defaults::Clear()
     memory_.clear();
     if (settings_) {
         settings_->clear();
-        settings_->sync();
+        Synchronize();
     }
 }
 
 void Defaults::Synchronize()
 {
-    if (settings_) {
+    if (settings_ && LockIsFree()) {
         settings_->sync();
     }
+}
+
+// QSettings writes its file under a QLockFile at "<file>.lock" and waits for that lock without
+// end: for ever when a pipe or a folder sits there, half a minute on a fresh file of text that no
+// lock holds. So each sync first takes the lock itself without waiting: anything there that is
+// no lock file is moved out of the way, a lock whose text names no process is removed as stale,
+// and a lock of a live process defers the sync. QSettings then takes the lock a moment later;
+// only a sync of another process that starts in between makes it wait, for that sync alone.
+bool Defaults::LockIsFree()
+{
+    if (const std::optional<QString> done = LockFilePath::Clear(lockPath_)) {
+        std::fprintf(stderr, "vellumory: %s\n", qPrintable(*done));
+    }
+    QLockFile lock(lockPath_);
+    bool taken = lock.tryLock(0);
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!taken && lock.error() == QLockFile::LockFailedError &&
+        !lock.getLockInfo(&pid, &host, &application)) {
+        taken = lock.removeStaleLockFile() && lock.tryLock(0);
+    }
+    if (taken) {
+        lock.unlock();
+        lockHeldReported_ = false;
+        return true;
+    }
+    if (!lockHeldReported_) {
+        lockHeldReported_ = true;
+        std::fprintf(stderr,
+                     "vellumory: the preferences are not saved for now: %s is held by another "
+                     "process or cannot be made\n",
+                     QFile::encodeName(lockPath_).constData());
+    }
+    return false;
 }
 
 QVariant Defaults::Value(const QString& key) const

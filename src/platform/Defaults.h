@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -35,7 +36,9 @@ public:
     void SetBool(const QString& key, bool value);
     void Remove(const QString& key);
 
-    // Writes every change to disk and takes in changes made by others.
+    // Writes every change to disk and takes in changes made by others. It never waits for the
+    // file's lock: while another process holds it, the changes stay for the next call, and
+    // standard error says so.
     void Synchronize();
 
     // Removes every key and writes the empty store to disk, so a test starts from a fresh store.
@@ -46,10 +49,15 @@ public:
 
 private:
     QVariant Value(const QString& key) const;
+    bool LockIsFree();
 
     // Null while the store lives in memory_.
     std::unique_ptr<QSettings> settings_;
     QHash<QString, QVariant> memory_;
+    // Takes QSettings' own syncs from the event loop to Synchronize.
+    std::unique_ptr<QObject> syncRequests_;
+    QString lockPath_;
+    bool lockHeldReported_ = false;
 };
 
 } // namespace Vellumory::Platform

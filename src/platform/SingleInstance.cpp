@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/LockFilePath.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -59,6 +63,25 @@ QString PrivateRuntimeFolder()
     return private_ ? folder : QString();
 }
 
+// The lock file at path, opened without following a link and without waiting on a pipe, when it
+// is one this process may use; else -1.
+int OpenUsableFile(const QByteArray& path)
+{
+    const int fd =
+        ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat status;
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !LockFilePath::IsUsable(status))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 // A socket left in the runtime folder by an instance that has ended; nothing else is removed.
 void RemoveStaleSocket(const QString& path)
 {
@@ -88,24 +111,27 @@ SingleInstance::~SingleInstance()
         ::close(lockFd_);
 }
 
-bool SingleInstance::HandOffToRunningInstance()
+SingleInstance::Launch SingleInstance::HandOffToRunningInstance()
 {
     const auto deadline = std::chrono::steady_clock::now() + kAnswerPatience;
     for (;;) {
         switch (TakeLock()) {
         case Lock::Held:
             Listen();
-            return false;
+            return Launch::Run;
         case Lock::Unavailable:
-            // Without a lock file there is no telling; the note store reports its own failures.
-            return false;
+            return Launch::Failed;
         case Lock::HeldElsewhere:
             if (AskRunningInstance())
-                return true;
+                return Launch::HandedOver;
             break;
         }
-        if (std::chrono::steady_clock::now() > deadline)
-            return true;
+        if (std::chrono::steady_clock::now() > deadline) {
+            failure_ = QStringLiteral("another instance holds %1 but did not answer within %2 s")
+                           .arg(QDir(folder_).filePath(LockFileName))
+                           .arg(std::chrono::seconds(kAnswerPatience).count());
+            return Launch::Failed;
+        }
         QThread::msleep(50);
     }
 }
@@ -113,19 +139,48 @@ bool SingleInstance::HandOffToRunningInstance()
 SingleInstance::Lock SingleInstance::TakeLock()
 {
     if (lockFd_ < 0) {
-        const QByteArray path = QFile::encodeName(QDir(folder_).filePath(LockFileName));
-        lockFd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        struct stat status;
-        if (lockFd_ >= 0 && (::fstat(lockFd_, &status) != 0 || !S_ISREG(status.st_mode))) {
-            ::close(lockFd_);
-            lockFd_ = -1;
-        }
+        lockFd_ = OpenLockFile();
         if (lockFd_ < 0)
             return Lock::Unavailable;
     }
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0)
         return Lock::Held;
-    return errno == EWOULDBLOCK ? Lock::HeldElsewhere : Lock::Unavailable;
+    if (errno == EWOULDBLOCK)
+        return Lock::HeldElsewhere;
+    failure_ = QStringLiteral("cannot lock %1 (%2)")
+                   .arg(QDir(folder_).filePath(LockFileName), ErrnoText());
+    return Lock::Unavailable;
+}
+
+int SingleInstance::OpenLockFile()
+{
+    const QString lockPath = QDir(folder_).filePath(LockFileName);
+    const QByteArray path = QFile::encodeName(lockPath);
+    int fd = OpenUsableFile(path);
+    if (fd >= 0)
+        return fd;
+    // Something else sits at the lock's path. Launches that race here take turns on a lock of
+    // the note folder itself, so that one clears the path and makes the file, and none removes
+    // the file another has just made.
+    const int folderFd =
+        ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 || ::flock(folderFd, LOCK_EX) != 0) {
+        failure_ = QStringLiteral("cannot lock the folder %1 (%2)").arg(folder_, ErrnoText());
+        if (folderFd >= 0)
+            ::close(folderFd);
+        return -1;
+    }
+    fd = OpenUsableFile(path);
+    if (fd < 0) {
+        if (const std::optional<QString> done = LockFilePath::Clear(lockPath))
+            std::fprintf(stderr, "vellumory: %s\n", qPrintable(*done));
+        fd = OpenUsableFile(path);
+        if (fd < 0)
+            failure_ =
+                QStringLiteral("cannot use %1 as a lock file (%2)").arg(lockPath, ErrnoText());
+    }
+    ::close(folderFd);
+    return fd;
 }
 
 bool SingleInstance::AskRunningInstance()

@@ -11,7 +11,7 @@ namespace Vellumory::Platform {
 // when the process ends, however it ends. The running instance listens on a local socket in a
 // folder only its user can enter and writes the socket's path into the lock file; a later launch
 // reads it there, asks the instance to reopen and exits. Both ends talk only to a peer of the
-// same user.
+// same user. A launch that can neither hold the lock nor reach its holder does not run.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -20,10 +20,21 @@ public:
     explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when another instance holds the folder: it was asked to reopen (when it answered
-    // within a few seconds) and this process should exit. Otherwise, also when the instance that
-    // held the folder ended meanwhile, this process becomes the running instance.
-    bool HandOffToRunningInstance();
+    enum class Launch
+    {
+        // This process holds the folder and becomes the running instance; also when the
+        // instance that held it ended meanwhile.
+        Run,
+        // Another instance holds the folder and was asked to reopen: this process should exit.
+        HandedOver,
+        // The lock could not be taken, or its holder did not answer within a few seconds: this
+        // process must not write the note and should exit with a failure; FailureReason says why.
+        Failed,
+    };
+    Launch HandOffToRunningInstance();
+
+    // Why the last hand-off failed, as a sentence for standard error.
+    const QString& FailureReason() const { return failure_; }
 
     // The lock file's name in the note folder.
     static const QString LockFileName;
@@ -39,6 +50,7 @@ private:
         Unavailable,
     };
     Lock TakeLock();
+    int OpenLockFile();
     bool AskRunningInstance();
     void Listen();
     void Advertise(const QString& socketPath);
@@ -46,6 +58,7 @@ private:
 
     QString folder_;
     int lockFd_ = -1;
+    QString failure_;
     QString privateSocketFolder_;
     QLocalServer server_;
 };

@@ -15,7 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vellumory::Platform {
 
@@ -35,6 +38,9 @@ constexpr std::chrono::milliseconds kLongestWait = std::chrono::minutes(1);
 
 // No interval is taken longer than this, so the fire date stays a valid time.
 constexpr double kLongestInterval = 100.0 * 366 * 24 * 3600;
+
+// The program keeps one request of a few hundred bytes; a larger file is none of its own.
+constexpr qint64 kLargestStore = 64 * 1024;
 
 UserNotifications* current = nullptr;
 
@@ -170,14 +176,33 @@ void UserNotifications::RemoveDeliveredNotifications(const QStringList& identifi
 
 void UserNotifications::Load()
 {
-    QFile file(storePath_);
-    if (!file.open(QIODevice::ReadOnly))
+    // Neither a link nor a pipe is followed or waited on: only a regular file of a bounded size
+    // is read, so no file at this path holds up the start.
+    const int fd = ::open(QFile::encodeName(storePath_).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    QFile file;
+    if (fd < 0)
+        return;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kLargestStore ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
+    const QByteArray bytes = file.read(kLargestStore + 1);
+    if (bytes.size() > kLargestStore)
         return;
     const QJsonArray entries =
-        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("pending")).toArray();
+        QJsonDocument::fromJson(bytes).object().value(QStringLiteral("pending")).toArray();
     for (const auto& entry : entries) {
-        if (auto pending = FromJson(entry.toObject()))
-            pending_.push_back(std::move(*pending));
+        auto pending = FromJson(entry.toObject());
+        if (!pending)
+            continue;
+        // One request per identifier, as adding one replaces the last: the later entry counts.
+        std::erase_if(pending_, [&](const PendingNotification& kept) {
+            return kept.Request.Identifier == pending->Request.Identifier;
+        });
+        pending_.push_back(std::move(*pending));
     }
 }
 
@@ -195,6 +220,8 @@ void UserNotifications::Save() const
     QSaveFile file(storePath_);
     if (!file.open(QIODevice::WriteOnly))
         return;
+    // The requests carry the note's text: the file is for its user alone, like the note.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(QJsonObject{{QStringLiteral("pending"), entries}}).toJson());
     file.commit();
 }

@@ -40,6 +40,41 @@ def wait_until(predicate, timeout=15.0, interval=0.05):
         time.sleep(interval)
 
 
+# What a test plants where the program keeps a file of its own.
+PLANTED = ("pipe", "folder", "link to a folder", "link to a pipe", "link to a device",
+           "unreadable", "garbage")
+
+
+def plant(kind, path):
+    """Plants kind at path. A folder holds a file named inside; what a link points to sits
+    beside path with ".target" after its name, except the device, /dev/zero."""
+    target = path + ".target"
+    if kind in ("folder", "link to a folder"):
+        folder = path if kind == "folder" else target
+        os.mkdir(folder, 0o700)
+        open(os.path.join(folder, "inside"), "w", encoding="utf-8").close()
+    if kind in ("pipe", "link to a pipe"):
+        os.mkfifo(path if kind == "pipe" else target, 0o600)
+    if kind.startswith("link to"):
+        os.symlink("/dev/zero" if kind == "link to a device" else target, path)
+    if kind in ("unreadable", "garbage"):
+        with open(path, "wb") as planted:
+            planted.write(b"\x7f" * 4096)
+        os.chmod(path, 0 if kind == "unreadable" else 0o600)
+
+
+def remove_planted(path):
+    """Removes path, what plant put beside it and what the program moved aside."""
+    folder, name = os.path.split(path)
+    for entry in os.listdir(folder):
+        if entry == name or entry.startswith(name + "."):
+            full = os.path.join(folder, entry)
+            if os.path.isdir(full) and not os.path.islink(full):
+                shutil.rmtree(full)
+            else:
+                os.remove(full)
+
+
 # A session bus that starts no service on demand, whatever this machine has installed: a test
 # decides which services run (a notification server, say), and nothing else joins the session.
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"

@@ -6,7 +6,7 @@ import stat
 import time
 import unittest
 
-from harness import VellumoryTestCase, wait_until
+from harness import PLANTED, VellumoryTestCase, plant, remove_planted, wait_until
 
 WELCOME = (
     "Welcome to Vellumory \U0001F44B\n\n"
@@ -136,6 +136,26 @@ class Lifecycle(VellumoryTestCase):
         self.assertTrue(stat.S_ISFIFO(os.stat(self.conf_path).st_mode))
         with open(errors, encoding="utf-8") as stderr:
             self.assertIn(self.conf_path, stderr.read())
+
+    def test_whatever_sits_at_the_preferences_lock_the_window_answers_and_saves(self):
+        lock = self.conf_path + ".lock"
+        os.makedirs(os.path.dirname(self.conf_path), 0o700)
+        for kind in PLANTED:
+            with self.subTest(kind):
+                plant(kind, lock)
+                app = self.launch()
+                x, y, width, height = app.geometry()
+                shown = self.desktop.gray_profile(x, y + 40, width, height - 60)
+                text = "typed over a " + kind
+                self.replace_note(text)
+                self.assertTrue(wait_until(lambda: self.note_text() == text, timeout=10),
+                                self.note_bytes())
+                self.assertTrue(wait_until(lambda: self.desktop.gray_profile(
+                    x, y + 40, width, height - 60) != shown, timeout=10), "not repainted")
+                self.desktop.key("ctrl+q")
+                self.assertEqual(app.wait_exit(), 0)
+                self.assertEqual(self.setting("Positions.Caret"), str(len(text)))
+                remove_planted(lock)
 
     def test_folders_and_preferences_are_private(self):
         app = self.launch()

@@ -14,7 +14,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import VellumoryTestCase, wait_until
+from harness import PLANTED, VellumoryTestCase, plant, remove_planted, wait_until
 
 FAKETIME = (glob.glob("/usr/lib/*/faketime/libfaketime.so.1") or [""])[0]
 # ASan wants to come first among the loaded libraries; libfaketime has to be preloaded.
@@ -171,6 +171,17 @@ class Reminders(VellumoryTestCase):
         self.assert_bell(app, "empty")
         self.assertFalse(os.path.exists(os.path.join(self.desktop.data_home, "Vellumory",
                                                      "pending-notifications.json")))
+
+    def test_whatever_sits_at_the_pending_file_the_window_comes_and_quit_is_prompt(self):
+        path = os.path.join(self.desktop.data_home, "Vellumory", "pending-notifications.json")
+        os.makedirs(os.path.dirname(path), 0o700, exist_ok=True)
+        for kind in PLANTED:
+            with self.subTest(kind):
+                plant(kind, path)
+                app = self.launch()
+                self.desktop.key("ctrl+q")
+                self.assertEqual(app.wait_exit(), 0)
+                remove_planted(path)
 
     def set_and_let_fall_due_without_a_working_server(self):
         app = self.launch(env=FAST_CLOCK)

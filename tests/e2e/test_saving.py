@@ -2,6 +2,7 @@
 
 import os
 import shutil
+import signal
 import stat
 import time
 import unittest
@@ -119,6 +120,21 @@ class Saving(VellumoryTestCase):
         self.assertEqual(self.note_text(), "saved and typed")
 
     def test_a_save_that_fails_at_quit_is_reported_and_the_text_kept(self):
+        # How the alert that reports it is ended: by the user, or by a signal to end.
+        endings = {
+            "Return": lambda app: self.desktop.key("Return"),
+            "SIGTERM": lambda app: app.process.send_signal(signal.SIGTERM),
+        }
+        for name, end in endings.items():
+            with self.subTest(name):
+                self.check_a_save_that_fails_at_quit(end)
+
+    def check_a_save_that_fails_at_quit(self, end_alert):
+        for folder in (self.note_folder + ".moved", os.path.join(self.desktop.state_home,
+                                                                   "Vellumory")):
+            shutil.rmtree(folder, ignore_errors=True)
+        if os.path.isfile(self.note_folder):
+            os.remove(self.note_folder)
         errors = os.path.join(self.desktop.root, "stderr.txt")
         with open(errors, "wb") as stderr:
             app = self.launch(stderr=stderr)
@@ -136,7 +152,7 @@ class Saving(VellumoryTestCase):
             if w != app.window], timeout=30)
         self.assertTrue(alert, "no alert came up")
         self.desktop.screenshot(os.path.join(self.desktop.root, "alert.png"))
-        self.desktop.key("Return")
+        end_alert(app)
         self.assertEqual(app.wait_exit(timeout=30), 1)
 
         with open(errors, encoding="utf-8") as f:
@@ -150,7 +166,6 @@ class Saving(VellumoryTestCase):
         self.assertEqual(stat.S_IMODE(os.stat(copy).st_mode), 0o600)
         with open(copy, "rb") as f:
             self.assertEqual(f.read(), BOM + "precious words and more".encode())
-
 
 if __name__ == "__main__":
     unittest.main()

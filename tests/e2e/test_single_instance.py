@@ -1,14 +1,16 @@
 """One running instance, and so one writer, per note folder, whatever happens to its socket."""
 
+import fcntl
 import hashlib
 import os
 import socket
+import stat
 import subprocess
 import tempfile
 import time
 import unittest
 
-from harness import PROGRAM, VellumoryTestCase, wait_until
+from harness import PLANTED, PROGRAM, VellumoryTestCase, plant, remove_planted, wait_until
 
 
 class SingleInstance(VellumoryTestCase):
@@ -37,19 +39,47 @@ class SingleInstance(VellumoryTestCase):
             process.wait()
             return None
 
+    def check_simultaneous_launches_leave_one_instance(self, count):
+        """Starts count launches at once; one keeps running (it is then ended) and every other
+        hands over to it."""
+        launches = [self.start() for _ in range(count)]
+        wait_until(lambda: sum(p.poll() is None for p in launches) <= 1, timeout=60)
+        time.sleep(0.3)
+        running = [p for p in launches if p.poll() is None]
+        ended = [p.returncode for p in launches if p not in running]
+        for process in running:
+            process.terminate()
+            process.wait(30)
+        self.assertEqual(len(running), 1)
+        self.assertEqual(ended, [0] * (count - 1))
+
     def test_simultaneous_launches_leave_one_instance(self):
         for trial in range(20):
             with self.subTest(trial=trial):
-                launches = [self.start() for _ in range(4)]
-                wait_until(lambda: sum(p.poll() is None for p in launches) <= 1, timeout=60)
-                time.sleep(0.3)
-                running = [p for p in launches if p.poll() is None]
-                ended = [p.returncode for p in launches if p not in running]
-                for process in running:
-                    process.terminate()
-                    process.wait(30)
-                self.assertEqual(len(running), 1)
-                self.assertEqual(ended, [0, 0, 0])
+                self.check_simultaneous_launches_leave_one_instance(4)
+
+    def test_whatever_sits_at_the_lock_one_of_simultaneous_launches_runs(self):
+        lock = os.path.join(self.note_folder, "instance.lock")
+        os.makedirs(self.note_folder, 0o700, exist_ok=True)
+        for kind in PLANTED:
+            with self.subTest(kind):
+                plant(kind, lock)
+                self.check_simultaneous_launches_leave_one_instance(5)
+                if "folder" in kind:
+                    kept = lock + (".moved-1" if kind == "folder" else ".target")
+                    self.assertTrue(os.path.exists(os.path.join(kept, "inside")))
+                if kind == "link to a pipe":
+                    self.assertTrue(stat.S_ISFIFO(os.stat(lock + ".target").st_mode))
+                remove_planted(lock)
+
+    def test_a_holder_that_does_not_answer_is_reported(self):
+        os.makedirs(self.note_folder, 0o700, exist_ok=True)
+        with open(os.path.join(self.note_folder, "instance.lock"), "a+b") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            launch = subprocess.run([PROGRAM], env=self.desktop.env, capture_output=True,
+                                    text=True, timeout=120, check=False)
+        self.assertEqual(launch.returncode, 1)
+        self.assertIn("did not answer", launch.stderr)
 
     def test_a_second_launch_reopens_the_first_whatever_sits_at_the_socket(self):
         other_runtime = tempfile.mkdtemp(dir=self.desktop.root)

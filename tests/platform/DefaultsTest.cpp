@@ -1,7 +1,10 @@
 #include "platform/Defaults.h"
 
+#include "platform/PlantedFile.h"
+
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
@@ -222,6 +225,65 @@ TEST(DefaultsFile, PathThatIsNoRegularFileIsNeitherReadNorWritten)
         EXPECT_EQ(store.String("Key"), QString("value")) << c.name;
         EXPECT_EQ(ModeOf(path) & S_IFMT, c.type) << c.name;
     }
+}
+
+// Whatever sits where QSettings keeps the file's lock, a sync neither waits on it nor loses the
+// change, and nothing a link points to is touched.
+class DefaultsLockTest : public ::testing::TestWithParam<Vellumory::Testing::Planted>
+{};
+
+// The file's own text: another QSettings in this process would also see changes not yet written.
+QByteArray FileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_P(DefaultsLockTest, SyncWritesTheFileAtOnce)
+{
+    QTemporaryDir root;
+    const QString path = root.filePath("Vellumory.conf");
+    Vellumory::Testing::Plant(GetParam(), path + ".lock");
+    testing::internal::CaptureStderr();
+    {
+        Defaults store(path);
+        store.SetString("Key", QString("value"));
+        store.Synchronize();
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(FileText(path).contains("Key=value"));
+    if (GetParam() == Vellumory::Testing::Planted::LinkToFolder) {
+        EXPECT_TRUE(QFile::exists(path + ".lock.target/inside"));
+    }
+    if (GetParam() == Vellumory::Testing::Planted::LinkToPipe) {
+        EXPECT_EQ(ModeOf(path + ".lock.target") & S_IFMT, mode_t(S_IFIFO));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, DefaultsLockTest,
+                         ::testing::ValuesIn(Vellumory::Testing::kEveryPlanted),
+                         [](const auto& info) {
+                             return std::string(Vellumory::Testing::Name(info.param));
+                         });
+
+TEST(DefaultsFile, ALockHeldElsewhereDefersTheWriteAndSaysSo)
+{
+    QTemporaryDir root;
+    const QString path = root.filePath("Vellumory.conf");
+    Defaults store(path);
+    QLockFile held(path + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+
+    testing::internal::CaptureStderr();
+    store.SetString("Key", QString("value"));
+    store.Synchronize();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find((path + ".lock").toStdString()), std::string::npos);
+    EXPECT_FALSE(FileText(path).contains("Key"));
+
+    held.unlock();
+    store.Synchronize();
+    EXPECT_TRUE(FileText(path).contains("Key=value"));
 }
 
 TEST(DefaultsFilePath, FollowsXdgConfigHome)

@@ -1,14 +1,19 @@
 #include "platform/UserNotifications.h"
 
 #include "PrivateSessionBus.h"
+#include "platform/PlantedFile.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Vellumory::Platform;
 
@@ -102,6 +107,31 @@ protected:
                                        const QString& body = QStringLiteral("Buy milk"))
     {
         return {identifier, {QStringLiteral("Title"), body, true}, seconds};
+    }
+
+    void WriteStore(const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(storePath).path());
+        QFile file(storePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // A store of count entries of one identifier that fell due a minute ago, each padded with
+    // a body of bodyLength characters.
+    static QByteArray OverdueStore(int count, qsizetype bodyLength)
+    {
+        const QJsonObject entry{
+            {"identifier", "Reminder"},
+            {"title", "Title"},
+            {"body", QString(bodyLength, QLatin1Char('x'))},
+            {"sound", true},
+            {"fireDate", QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODateWithMs)},
+        };
+        QJsonArray entries;
+        for (int i = 0; i < count; ++i)
+            entries.append(entry);
+        return QJsonDocument(QJsonObject{{"pending", entries}}).toJson(QJsonDocument::Compact);
     }
 
     void EmitFrom(const QString& connection, const char* signal, const QVariantList& arguments)
@@ -211,21 +241,57 @@ TEST_F(UserNotificationsTest, PendingRequestsSurviveARestart)
     center.reset();
     StartCenter();
     EXPECT_EQ(center->PendingNotificationRequests().size(), 1u);
+    // The requests carry the note's text.
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(storePath).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(UserNotificationsTest, UnreadableStoreStartsEmpty)
 {
     for (const QByteArray& content : {QByteArray("{not json"), QByteArray("[1,2]"),
                                       QByteArray(R"({"pending":[{"identifier":""},{"x":1}]})")}) {
-        QDir().mkpath(QFileInfo(storePath).path());
-        QFile file(storePath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
+        WriteStore(content);
         StartCenter();
         EXPECT_TRUE(center->PendingNotificationRequests().empty()) << content.toStdString();
         center.reset();
     }
+}
+
+// Whatever sits at the store's path, the centre starts at once and empty, and leaves it be.
+class PlantedStoreTest : public UserNotificationsTest,
+                         public ::testing::WithParamInterface<Vellumory::Testing::Planted>
+{};
+
+TEST_P(PlantedStoreTest, StartsEmptyAtOnce)
+{
+    QDir().mkpath(QFileInfo(storePath).path());
+    Vellumory::Testing::Plant(GetParam(), storePath);
+    StartCenter();
+    EXPECT_TRUE(center->PendingNotificationRequests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, PlantedStoreTest,
+                         ::testing::ValuesIn(Vellumory::Testing::kEveryPlanted),
+                         [](const auto& info) {
+                             return std::string(Vellumory::Testing::Name(info.param));
+                         });
+
+TEST_F(UserNotificationsTest, OverdueRequestsShowOncePerIdentifierAndAHugeStoreIsNotRead)
+{
+    StartServer();
+    WriteStore(OverdueStore(300, 0));
+    StartCenter();
+    ASSERT_TRUE(WaitShown(1));
+    QTest::qWait(300);
+    EXPECT_EQ(server.shown.size(), 1u);
+    center.reset();
+
+    WriteStore(OverdueStore(1, 1 << 20));
+    StartCenter();
+    EXPECT_TRUE(center->PendingNotificationRequests().empty());
+    QTest::qWait(300);
+    EXPECT_EQ(server.shown.size(), 1u);
 }
 
 TEST_F(UserNotificationsTest, ClicksOnOurOwnNotificationsReachTheDelegate)

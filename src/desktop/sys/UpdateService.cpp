@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <condition_variable>
 #include <memory>
 
@@ -159,6 +160,15 @@ UpdateService::FetchVersionInfoAsync(const std::stop_token& token) const
         }
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // Qt keeps the header lines of an answer without a limit until the blank line that ends
+    // them, and tells nothing of them before: only the time they take can be bounded, and a
+    // server that sends them without end is cut off then.
+    QTimer headerDeadline;
+    headerDeadline.setSingleShot(true);
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &headerDeadline,
+                     [&headerDeadline] { headerDeadline.start(HeaderTimeout); });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &headerDeadline, &QTimer::stop);
+    QObject::connect(&headerDeadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
     {
         // Cancellation (at quit) aborts the transfer from this thread's own loop.
         const std::stop_callback cancel(token, [&reply] {

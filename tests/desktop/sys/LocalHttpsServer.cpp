@@ -78,19 +78,26 @@ void LocalHttpsServer::Serve(QSslSocket* socket)
         case Mode::Endless:
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                           "Connection: close\r\n\r\n{\"version\": \"99.0\", \"padding\": \"");
-            QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket,
-                             [socket] { Stream(socket); });
-            Stream(socket);
+            Stream(socket, QByteArray(qsizetype{16} * 1024, 'x'));
+            break;
+        case Mode::EndlessHeaders:
+            socket->write("HTTP/1.1 200 OK\r\n");
+            Stream(socket, QByteArray(qsizetype{16} * 1024, 'x').prepend("X-Padding: ") + "\r\n");
             break;
         }
     });
 }
 
-void LocalHttpsServer::Stream(QSslSocket* socket)
+// Writes piece again and again, as fast as the client reads, until it hangs up.
+void LocalHttpsServer::Stream(QSslSocket* socket, const QByteArray& piece)
 {
-    if (socket->state() == QAbstractSocket::ConnectedState &&
-        socket->bytesToWrite() < qint64{64} * 1024)
-        socket->write(QByteArray(qsizetype{16} * 1024, 'x'));
+    const auto more = [this, socket, piece] {
+        if (socket->state() == QAbstractSocket::ConnectedState &&
+            socket->bytesToWrite() < qint64{64} * 1024)
+            Sent += socket->write(piece);
+    };
+    QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+    more();
 }
 
 } // namespace Vellumory::Testing

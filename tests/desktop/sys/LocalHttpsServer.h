@@ -25,6 +25,8 @@ public:
         Silent,
         // Answers 200 with a body that never ends.
         Endless,
+        // Answers 200 with header lines that never end.
+        EndlessHeaders,
     };
 
     LocalHttpsServer();
@@ -39,10 +41,12 @@ public:
     // Requests read so far, and connections that the client has closed.
     int Requests = 0;
     int Closed = 0;
+    // Bytes of the answers written so far.
+    qint64 Sent = 0;
 
 private:
     void Serve(QSslSocket* socket);
-    static void Stream(QSslSocket* socket);
+    void Stream(QSslSocket* socket, const QByteArray& piece);
 
     QTemporaryDir dir_;
     QList<QSslCertificate> certificate_;

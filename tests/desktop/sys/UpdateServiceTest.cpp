@@ -217,6 +217,20 @@ TEST_F(UpdateServiceTest, AnEndlessBodyEndsTheCheckAtTheBound)
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.Closed == 1; }, WaitMs));
 }
 
+TEST_F(UpdateServiceTest, EndlessHeadersEndTheCheckAtTheBound)
+{
+    server.Behaviour = LocalHttpsServer::Mode::EndlessHeaders;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(Check(true));
+    // Cut off by the bound on the headers, well before the transfer would have timed out.
+    EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(UpdateService::FetchTimeout).count() -
+                                   std::chrono::milliseconds(UpdateService::HeaderTimeout).count());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Closed == 1; }, WaitMs));
+    EXPECT_EQ(raised, 0);
+    EXPECT_TRUE(alerts.Shown.isEmpty());
+}
+
 TEST_F(UpdateServiceTest, AServerThatNeverAnswersTimesOut)
 {
     server.Behaviour = LocalHttpsServer::Mode::Silent;
@@ -224,7 +238,7 @@ TEST_F(UpdateServiceTest, AServerThatNeverAnswersTimesOut)
     clock.start();
     ASSERT_TRUE(Check(true));
     // It waited for the time-out rather than failing at once.
-    EXPECT_GE(clock.elapsed(), std::chrono::milliseconds(UpdateService::FetchTimeout).count() / 2);
+    EXPECT_GE(clock.elapsed(), std::chrono::milliseconds(UpdateService::HeaderTimeout).count() / 2);
     EXPECT_EQ(server.Requests, 1);
     EXPECT_EQ(raised, 0);
     EXPECT_TRUE(alerts.Shown.isEmpty());
