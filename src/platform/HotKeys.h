@@ -26,8 +26,9 @@ public:
     static HotKeys& Instance();
 
     // Takes the shortcut in place of the one registered before, with every lock-key variant
-    // (CapsLock, NumLock, ScrollLock) and on every key that carries its symbol. Variants that
-    // another client holds are left to it; nothing reports them.
+    // (CapsLock, NumLock, ScrollLock), on the key at the position its key code names whatever
+    // the keyboard layout types there. Variants that another client holds are left to it;
+    // nothing reports them.
     void Register(quint32 keyCode, quint32 carbonModifiers);
     // Gives the registered shortcut back.
     void Unregister();

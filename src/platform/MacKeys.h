@@ -1,8 +1,10 @@
 #pragma once
 
 // The key numbers the application stores and shows: Mac virtual key codes, NSEvent modifier flags
-// and Carbon modifier masks. This is the one place where a Qt key event becomes those numbers and
-// where they become X keysyms and X modifier masks for the global shortcut.
+// and Carbon modifier masks. This is the one place where a Qt key event becomes those numbers.
+// A Mac key code names where a key sits on the keyboard, whatever character the layout puts
+// there; here positions are named by their Linux input event codes (KEY_A is the key that types
+// "a" on a US layout, "q" on a French one).
 
 #include <QKeyEvent>
 #include <QString>
@@ -32,7 +34,8 @@ quint64 MacModifierFlags(Qt::KeyboardModifiers mods);
 // on, which Qt reports only in the event's native X key state.
 quint64 MacModifierFlags(const QKeyEvent& event);
 
-// The Mac virtual key code of the key the event carries, or none for a key without one.
+// The Mac virtual key code of the key the event carries, or none for a key without one: the key
+// at the event's position when the window system tells it, else the key of its Qt key.
 std::optional<quint16> MacKeyCode(const QKeyEvent& event);
 
 // The Escape key.
@@ -58,14 +61,10 @@ struct MacKeyEvent
 
 MacKeyEvent MacKeyEventOf(const QKeyEvent& event);
 
-// The X keysym of a Mac virtual key code, or none for a code outside the table.
-std::optional<quint32> KeySymForMacKeyCode(quint32 macKeyCode);
+// The position of the key a Mac virtual key code names, or none for a code outside the table.
+std::optional<quint16> KeyPositionOfMacKeyCode(quint32 macKeyCode);
 
-// X modifier mask of a Carbon mask: Command is Control, Option is Mod1, Control is Mod4 (Super),
-// Shift is Shift. Bits outside the four Carbon modifiers are dropped.
-quint16 XModifierMask(quint32 carbonMask);
-
-// Carbon mask of an X modifier mask; the inverse of XModifierMask on the four modifiers.
-quint32 CarbonModifierMask(quint16 xMask);
+// The Mac virtual key code of the key at a position, or none where a Mac keyboard has no key.
+std::optional<quint16> MacKeyCodeAtKeyPosition(quint32 position);
 
 } // namespace Vellumory::Platform

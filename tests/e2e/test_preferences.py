@@ -20,15 +20,35 @@ CLICK_SETTLE = 0.3
 # Time given to a shortcut that must do nothing before the test looks.
 QUIET = 1.5
 
+# The Preferences item is the third of the application menu.
+PREFERENCES_ITEM = 3
+
+# X keycodes of keys by their place on the keyboard: the N of a US layout, Insert.
+KEY_N, KEY_INSERT = 57, 118
+
+# Keyboard layouts, each with a key recorded under it by its X keycode and the shortcut stored for
+# it: the Mac key code of the key at that place (the US semicolon is 41, N 45, Q 12, 2 19) and the
+# characters the key types there. With two layouts the first one is in use.
+LAYOUTS = [
+    ("us", 47, "41:256:;"),
+    ("de", 47, "41:256:\u00d6"),
+    ("ru", 57, "45:256:\u0422"),
+    ("fr", 24, "12:256:A"),
+    ("ru,us", 11, "19:256:2"),
+]
+
 
 class Preferences(VellumoryTestCase):
     def setUp(self):
         super().setUp()
         self.write_note("")
 
-    def open_preferences(self, app):
+    def open_preferences(self, app, by_menu=False):
         self.assertTrue(self.desktop.activate(app.window))
-        self.desktop.key("ctrl+comma")
+        if by_menu:
+            self.choose_application_menu_item(app, PREFERENCES_ITEM)
+        else:
+            self.desktop.key("ctrl+comma")
         window = wait_until(lambda: app.find_window(PREFERENCES), timeout=20)
         self.assertIsNotNone(window, "the Preferences window did not open")
         self.assertTrue(wait_until(lambda: self.desktop.active_window() == window, timeout=20),
@@ -121,6 +141,38 @@ class Preferences(VellumoryTestCase):
         self.assertEqual(self.setting("Update.NoNotifications"), "true")
         self.assert_shortcut_toggles(app, xterm, "ctrl+shift+k")
         app.stop()
+
+    def test_shortcut_keeps_its_place_on_the_keyboard_in_every_layout(self):
+        xterm = self.desktop.start_xterm()
+        app = self.launch()
+        default = f"ctrl+alt+{KEY_N}"
+        for layout, key, stored in LAYOUTS:
+            with self.subTest(layout):
+                # The layout changes while the program runs; the menu opens the Preferences
+                # window whatever the layout makes of Ctrl+comma.
+                self.desktop.run(["setxkbmap", layout])
+                window = self.open_preferences(app, by_menu=True)
+                # Insert has no place on a Mac keyboard: recording goes on, nothing is stored,
+                # and Escape cancels.
+                self.record(window, f"ctrl+{KEY_INSERT}")
+                time.sleep(QUIET)
+                self.assertIn(self.setting("GlobalHotkey"), (None, "45:2304:N"))
+                self.desktop.key("Escape")
+                self.close_with_escape(app)
+                self.assert_shortcut_toggles(app, xterm, default)
+
+                window = self.open_preferences(app, by_menu=True)
+                self.record(window, f"ctrl+{key}")
+                self.wait_setting("GlobalHotkey", stored)
+                self.close_with_escape(app)
+                self.assert_shortcut_toggles(app, xterm, f"ctrl+{key}")
+
+                window = self.open_preferences(app, by_menu=True)
+                self.click(window, RESET_LINK)
+                self.wait_setting("GlobalHotkey", "45:2304:N")
+                self.close_with_escape(app)
+        app.stop()
+        self.assertEqual(app.process.returncode, 0)
 
 
 if __name__ == "__main__":

@@ -126,7 +126,8 @@ void CheckShortcutOnX11()
         EXPECT_EQ(presses.Count, 4);
     }
 
-    // N moves to another key: the shortcut follows it.
+    // N moves to another key: the shortcut stays with the key at N's place (X keycode 57),
+    // whatever it types now.
     hotKeys.Register(KeyN, CommandOption);
     ASSERT_TRUE(RunX(QStringLiteral("xmodmap"),
                      {QStringLiteral("-e"), QStringLiteral("keycode 57 = z Z"),
@@ -134,7 +135,19 @@ void CheckShortcutOnX11()
     ASSERT_TRUE(barrier.Pass());
     ASSERT_TRUE(Type("ctrl+alt+n"));
     ASSERT_TRUE(barrier.Pass());
+    EXPECT_EQ(presses.Count, 4);
+    ASSERT_TRUE(Type("ctrl+alt+57"));
+    ASSERT_TRUE(barrier.Pass());
     EXPECT_EQ(presses.Count, 5);
+
+    // So does a new keyboard layout, where that key types a Cyrillic letter.
+    ASSERT_TRUE(RunX(QStringLiteral("setxkbmap"), {QStringLiteral("ru")}));
+    ASSERT_TRUE(barrier.Pass());
+    ASSERT_TRUE(Type("ctrl+alt+57"));
+    ASSERT_TRUE(barrier.Pass());
+    EXPECT_EQ(presses.Count, 6);
+    ASSERT_TRUE(RunX(QStringLiteral("setxkbmap"), {QStringLiteral("us")}));
+    ASSERT_TRUE(barrier.Pass());
 
     // Held past the auto-repeat delay, the X server repeats the key as releases and presses of
     // the same time: still one press.
@@ -143,7 +156,7 @@ void CheckShortcutOnX11()
              {QStringLiteral("keydown"), QStringLiteral("ctrl+alt+n"), QStringLiteral("sleep"),
               QStringLiteral("1.5"), QStringLiteral("keyup"), QStringLiteral("ctrl+alt+n")}));
     ASSERT_TRUE(barrier.Pass());
-    EXPECT_EQ(presses.Count, 6);
+    EXPECT_EQ(presses.Count, 7);
     EXPECT_EQ(QtMessages::Messages, QStringList());
 }
 
@@ -222,8 +235,8 @@ TEST(HotKeys, RegisterReplacesTheShortcutAndUnregisterGivesItBack)
 }
 
 // Runs on a private X server: the grabs, their lock variants, a combination another client
-// holds, and a change of the keyboard mapping. A refused grab must not reach Qt's report of X
-// errors.
+// holds, and changes of the keyboard mapping and layout. A refused grab must not reach Qt's report
+// of X errors.
 TEST(HotKeys, ShortcutOnAnXServer)
 {
     PrivateXServer server;

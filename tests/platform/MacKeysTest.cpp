@@ -1,8 +1,9 @@
 #include "platform/MacKeys.h"
 
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <set>
+#include <vector>
 #include <xcb/xproto.h>
 
 using namespace Vellumory::Platform;
@@ -69,66 +70,115 @@ TEST(MacKeys, KeyEventsBecomeMacKeyCodes)
     }
 }
 
-// Each key the recorder can store leads back to the X key of the same symbol, and no two keys
-// share a code.
-TEST(MacKeys, EveryKeyCodeLeadsToTheKeySymOfItsKey)
+// An event without a native key (one the application makes itself) is the key its Qt key names
+// on a US layout: that key's code leads to its position, and no two keys share a code.
+TEST(MacKeys, EveryQtKeyLeadsToThePositionOfItsKey)
 {
     struct Group
     {
         int FirstQtKey;
-        int Count;
         Qt::KeyboardModifiers Modifiers;
-        quint32 FirstKeySym;
+        std::vector<quint16> Positions;
     };
     const Group groups[] = {
-        {Qt::Key_A, 26, Qt::NoModifier, XK_a},
-        {Qt::Key_0, 10, Qt::NoModifier, XK_0},
-        {Qt::Key_F1, 20, Qt::NoModifier, XK_F1},
-        {Qt::Key_0, 10, Qt::KeypadModifier, XK_KP_0},
+        {Qt::Key_A, Qt::NoModifier, {KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I,
+                                     KEY_J, KEY_K, KEY_L, KEY_M, KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R,
+                                     KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z}},
+        {Qt::Key_0,
+         Qt::NoModifier,
+         {KEY_0, KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9}},
+        {Qt::Key_F1, Qt::NoModifier, {KEY_F1,  KEY_F2,  KEY_F3,  KEY_F4,  KEY_F5,  KEY_F6,  KEY_F7,
+                                      KEY_F8,  KEY_F9,  KEY_F10, KEY_F11, KEY_F12, KEY_F13, KEY_F14,
+                                      KEY_F15, KEY_F16, KEY_F17, KEY_F18, KEY_F19, KEY_F20}},
+        {Qt::Key_0,
+         Qt::KeypadModifier,
+         {KEY_KP0, KEY_KP1, KEY_KP2, KEY_KP3, KEY_KP4, KEY_KP5, KEY_KP6, KEY_KP7, KEY_KP8,
+          KEY_KP9}},
+        {Qt::Key_Space, Qt::NoModifier, {KEY_SPACE}},
+        {Qt::Key_Return, Qt::NoModifier, {KEY_ENTER}},
+        {Qt::Key_Tab, Qt::NoModifier, {KEY_TAB}},
+        {Qt::Key_Escape, Qt::NoModifier, {KEY_ESC}},
+        {Qt::Key_Backspace, Qt::NoModifier, {KEY_BACKSPACE}},
+        {Qt::Key_Delete, Qt::NoModifier, {KEY_DELETE}},
+        {Qt::Key_Minus, Qt::NoModifier, {KEY_MINUS}},
+        {Qt::Key_Equal, Qt::NoModifier, {KEY_EQUAL}},
+        {Qt::Key_BracketLeft, Qt::NoModifier, {KEY_LEFTBRACE}},
+        {Qt::Key_BracketRight, Qt::NoModifier, {KEY_RIGHTBRACE}},
+        {Qt::Key_Apostrophe, Qt::NoModifier, {KEY_APOSTROPHE}},
+        {Qt::Key_Backslash, Qt::NoModifier, {KEY_BACKSLASH}},
+        {Qt::Key_Comma, Qt::NoModifier, {KEY_COMMA}},
+        {Qt::Key_Period, Qt::NoModifier, {KEY_DOT}},
+        {Qt::Key_Slash, Qt::NoModifier, {KEY_SLASH}},
+        {Qt::Key_QuoteLeft, Qt::NoModifier, {KEY_GRAVE}},
+        {Qt::Key_Semicolon, Qt::NoModifier, {KEY_SEMICOLON}},
+        {Qt::Key_Left, Qt::NoModifier, {KEY_LEFT}},
+        {Qt::Key_Right, Qt::NoModifier, {KEY_RIGHT}},
+        {Qt::Key_Up, Qt::NoModifier, {KEY_UP}},
+        {Qt::Key_Down, Qt::NoModifier, {KEY_DOWN}},
+        {Qt::Key_Home, Qt::NoModifier, {KEY_HOME}},
+        {Qt::Key_End, Qt::NoModifier, {KEY_END}},
+        {Qt::Key_PageUp, Qt::NoModifier, {KEY_PAGEUP}},
+        {Qt::Key_PageDown, Qt::NoModifier, {KEY_PAGEDOWN}},
+        {Qt::Key_Period, Qt::KeypadModifier, {KEY_KPDOT}},
+        {Qt::Key_Asterisk, Qt::KeypadModifier, {KEY_KPASTERISK}},
+        {Qt::Key_Plus, Qt::KeypadModifier, {KEY_KPPLUS}},
+        {Qt::Key_Minus, Qt::KeypadModifier, {KEY_KPMINUS}},
+        {Qt::Key_Slash, Qt::KeypadModifier, {KEY_KPSLASH}},
+        {Qt::Key_Enter, Qt::KeypadModifier, {KEY_KPENTER}},
+        {Qt::Key_Equal, Qt::KeypadModifier, {KEY_KPEQUAL}},
     };
     std::set<quint16> codes;
     for (const Group& group : groups) {
-        for (int i = 0; i < group.Count; ++i) {
-            const std::optional<quint16> code = CodeOf(group.FirstQtKey + i, group.Modifiers);
-            ASSERT_TRUE(code) << "Qt key " << std::hex << group.FirstQtKey + i;
+        for (std::size_t i = 0; i < group.Positions.size(); ++i) {
+            const int qtKey = group.FirstQtKey + int(i);
+            const std::optional<quint16> code = CodeOf(qtKey, group.Modifiers);
+            ASSERT_TRUE(code) << "Qt key " << std::hex << qtKey;
             EXPECT_TRUE(codes.insert(*code).second) << "code " << *code << " used twice";
-            EXPECT_EQ(KeySymForMacKeyCode(*code), group.FirstKeySym + i) << "code " << *code;
+            EXPECT_EQ(KeyPositionOfMacKeyCode(*code), group.Positions[i]) << "code " << *code;
+            EXPECT_EQ(MacKeyCodeAtKeyPosition(group.Positions[i]), code) << "code " << *code;
         }
     }
-    const std::pair<int, quint32> others[] = {
-        {Qt::Key_Space, XK_space},
-        {Qt::Key_Return, XK_Return},
-        {Qt::Key_Tab, XK_Tab},
-        {Qt::Key_Escape, XK_Escape},
-        {Qt::Key_Backspace, XK_BackSpace},
-        {Qt::Key_Delete, XK_Delete},
-        {Qt::Key_Minus, XK_minus},
-        {Qt::Key_Equal, XK_equal},
-        {Qt::Key_BracketLeft, XK_bracketleft},
-        {Qt::Key_Apostrophe, XK_apostrophe},
-        {Qt::Key_Backslash, XK_backslash},
-        {Qt::Key_Comma, XK_comma},
-        {Qt::Key_Period, XK_period},
-        {Qt::Key_Slash, XK_slash},
-        {Qt::Key_QuoteLeft, XK_grave},
-        {Qt::Key_Semicolon, XK_semicolon},
-        {Qt::Key_Left, XK_Left},
-        {Qt::Key_Right, XK_Right},
-        {Qt::Key_Up, XK_Up},
-        {Qt::Key_Down, XK_Down},
-        {Qt::Key_Home, XK_Home},
-        {Qt::Key_End, XK_End},
-        {Qt::Key_PageUp, XK_Prior},
-        {Qt::Key_PageDown, XK_Next},
-    };
-    for (const auto& [qtKey, keySym] : others) {
-        const std::optional<quint16> code = CodeOf(qtKey);
-        ASSERT_TRUE(code) << "Qt key " << std::hex << qtKey;
-        EXPECT_TRUE(codes.insert(*code).second) << "code " << *code << " used twice";
-        EXPECT_EQ(KeySymForMacKeyCode(*code), keySym) << "code " << *code;
+    // The ISO key between the left Shift and Z types something else on every layout: only its
+    // position reaches it.
+    EXPECT_EQ(MacKeyCodeAtKeyPosition(KEY_102ND), 0x0A);
+    EXPECT_EQ(KeyPositionOfMacKeyCode(0x0A), KEY_102ND);
+    for (const quint32 code : {0x34u, 0x47u, 0x72u, 0xFFFFu}) {
+        EXPECT_EQ(KeyPositionOfMacKeyCode(code), std::nullopt) << "code " << code;
     }
-    EXPECT_EQ(KeySymForMacKeyCode(0x34), std::nullopt);
-    EXPECT_EQ(KeySymForMacKeyCode(0xFFFF), std::nullopt);
+    for (const quint32 position : {KEY_INSERT, KEY_CAPSLOCK, KEY_LEFTCTRL, KEY_NUMLOCK, 0, 1000}) {
+        EXPECT_EQ(MacKeyCodeAtKeyPosition(position), std::nullopt) << "position " << position;
+    }
+}
+
+// A key event from the X server names its key by the X keycode: the key at that position, whatever
+// symbol the layout gives it.
+TEST(MacKeys, KeyEventsFromTheXServerNameTheKeyAtTheirPosition)
+{
+    struct Case
+    {
+        int QtKey;
+        quint32 XKeyCode;
+        std::optional<quint16> Code;
+    };
+    const Case cases[] = {
+        {Qt::Key_N, 57, 45},
+        {0x0422, 57, 45},               // Cyrillic te, at N's position on a Russian layout
+        {Qt::Key_Odiaeresis, 47, 0x29}, // German, at the US semicolon
+        {Qt::Key_Plus, 35, 0x1E},       // German, at the US right bracket
+        {Qt::Key_QuoteDbl, 11, 0x13},   // German Shift+2
+        {Qt::Key_Comma, 58, 0x2E},      // French, at the US M
+        {Qt::Key_A, 24, 0x0C},          // French, at the US Q
+        {Qt::Key_Less, 94, 0x0A},       // the ISO key next to the left Shift
+        {Qt::Key_Home, 79, 0x59},       // the keypad's 7 with NumLock off
+        {Qt::Key_Escape, 9, MacEscapeKeyCode},
+        {Qt::Key_Insert, 118, std::nullopt},
+        {Qt::Key_Control, 37, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.QtKey, Qt::ControlModifier, c.XKeyCode, 0,
+                              XCB_MOD_MASK_CONTROL);
+        EXPECT_EQ(MacKeyCode(event), c.Code) << "X keycode " << c.XKeyCode;
+    }
 }
 
 TEST(MacKeys, ModifiersMapAsOnAMacKeyboard)
@@ -167,31 +217,6 @@ TEST(MacKeys, KeyEventsTakeCapsLockFromTheirXState)
         const QKeyEvent event(QEvent::KeyPress, Qt::Key_C, c.Modifiers, 0, 0, c.XState);
         EXPECT_EQ(MacModifierFlags(event), c.Flags) << std::hex << c.XState;
     }
-}
-
-TEST(MacKeys, CarbonMasksBecomeXModifierMasks)
-{
-    const std::pair<quint32, quint16> cases[] = {
-        {0, 0},
-        {0x100, XCB_MOD_MASK_CONTROL},
-        {0x200, XCB_MOD_MASK_SHIFT},
-        {0x800, XCB_MOD_MASK_1},
-        {0x1000, XCB_MOD_MASK_4},
-        {0x900, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1},
-    };
-    for (const auto& [carbon, x] : cases) {
-        EXPECT_EQ(XModifierMask(carbon), x) << std::hex << carbon;
-        EXPECT_EQ(CarbonModifierMask(x), carbon) << std::hex << x;
-    }
-    for (quint32 mask = 0; mask < 16; ++mask) {
-        const quint32 carbon = (mask & 1 ? CarbonCmdKey : 0) | (mask & 2 ? CarbonShiftKey : 0) |
-                               (mask & 4 ? CarbonOptionKey : 0) | (mask & 8 ? CarbonControlKey : 0);
-        EXPECT_EQ(CarbonModifierMask(XModifierMask(carbon)), carbon) << std::hex << carbon;
-    }
-    // Caps lock (alphaLock) and the mouse button bit are no shortcut modifiers; nor are X's
-    // Lock, NumLock (Mod2) and the rest.
-    EXPECT_EQ(XModifierMask(0x400 | 0x80), 0);
-    EXPECT_EQ(CarbonModifierMask(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2 | XCB_MOD_MASK_3), 0u);
 }
 
 TEST(MacKeys, KeyEventsBecomeMacKeyEvents)

@@ -131,10 +131,12 @@ HotkeyTriple Settings::Hotkey()
         return Defaults;
     }
     // A shortcut without Command or Control would take a plain key away from every other
-    // program on the desktop; only a hand-edited text can hold one.
+    // program on the desktop; only a hand-edited text can hold one. A key code that names no
+    // key would take nothing.
     const std::optional<HotkeyTriple> hotkey = ShortcutText::Parse(*text);
     if (!hotkey ||
-        (hotkey->Modifiers & (Platform::CarbonCmdKey | Platform::CarbonControlKey)) == 0) {
+        (hotkey->Modifiers & (Platform::CarbonCmdKey | Platform::CarbonControlKey)) == 0 ||
+        !Platform::KeyPositionOfMacKeyCode(hotkey->KeyCode)) {
         return Defaults;
     }
     return *hotkey;

@@ -91,7 +91,8 @@ bool HotkeyRecorder::HandleKeyEvent(const MacKeyEvent& event)
         StopRecording(true);
         return false;
     }
-    if (!(event.ModifierFlags & (MacCommandFlag | MacControlFlag)))
+    // A key without a Mac key code has no position to grab.
+    if (event.KeyCode == NoMacKeyCode || !(event.ModifierFlags & (MacCommandFlag | MacControlFlag)))
         return true;
     const quint32 modifiers = NsModsToCarbonMods(event.ModifierFlags);
     const QString label = Label(event.KeyCode, event.CharactersIgnoringModifiers);

@@ -35,7 +35,8 @@ public:
     // Back to idle; a cancel shows CurrentTitle again. The watch ends on a later turn.
     void StopRecording(bool cancelled);
     // One key-down of the application: true lets it through, false swallows it. While
-    // recording, Escape cancels and a key with Command or Control becomes the new shortcut.
+    // recording, Escape cancels and a key with a Mac key code and Command or Control becomes
+    // the new shortcut.
     bool HandleKeyEvent(const Platform::MacKeyEvent& event);
     // A click starts recording, or cancels it.
     void MouseDown();

@@ -1,6 +1,6 @@
 #include "platform/x11/X11HotKeys.h"
 
-#include "platform/MacKeys.h"
+#include "platform/x11/X11Keys.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -109,8 +109,8 @@ void X11HotKeys::GrabShortcut()
     if (!shortcut) {
         return;
     }
-    const std::optional<quint32> keySym = KeySymForMacKeyCode(shortcut->KeyCode);
-    if (!keySym) {
+    const std::optional<quint8> keyCode = XKeyCodeOfMacKeyCode(shortcut->KeyCode);
+    if (!keyCode) {
         return;
     }
     xcb_connection_t* connection = x11_.Connection;
@@ -127,13 +127,11 @@ void X11HotKeys::GrabShortcut()
         xcb_void_cookie_t Cookie;
     };
     std::vector<Request> requests;
-    for (xcb_keycode_t keyCode : KeyCodesOf(symbols.get(), *keySym)) {
-        for (quint16 locks : Combinations(lockModifiers_)) {
-            const quint16 modifiers = modifiers_ | locks;
-            requests.push_back({{keyCode, modifiers},
-                                xcb_grab_key_checked(connection, 0, x11_.Root, modifiers, keyCode,
-                                                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
-        }
+    for (quint16 locks : Combinations(lockModifiers_)) {
+        const quint16 modifiers = modifiers_ | locks;
+        requests.push_back({{*keyCode, modifiers},
+                            xcb_grab_key_checked(connection, 0, x11_.Root, modifiers, *keyCode,
+                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
     }
     for (const Request& request : requests) {
         if (Accepted(connection, request.Cookie)) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The system-wide shortcut on X11: the key combination grabbed on the root window, with every
-// lock-key variant, and its presses read from the X events Qt receives.
+// The system-wide shortcut on X11: the key at the shortcut's position grabbed on the root window,
+// with every lock-key variant, and its presses read from the X events Qt receives.
 
 #include "platform/HotKeys.h"
 #include "platform/x11/X11Connection.h"
@@ -32,7 +32,8 @@ private:
     void GrabShortcut() override;
     void UngrabShortcut() override;
     // Takes the grabs for the keyboard map as it is now before giving back the ones it no longer
-    // needs. A switch to another keyboard reports a new map at the very press that may be the
+    // needs: the key stays at its position, but NumLock and ScrollLock may move to other
+    // modifiers. A switch to another keyboard reports a new map at the very press that may be the
     // shortcut's, and a press arriving between giving back and taking again would be lost.
     void Regrab();
     void Ungrab(const std::vector<Grab>& grabs) const;

@@ -273,7 +273,9 @@ TEST_F(SettingsTest, UnreadableShortcutsReadAsTheDefault)
     for (const QString text :
          {"", "49:256", "49:256:a:b", "-1:256:X", "4294967296:256:X", "0x31:256:X",
           // Without Command or Control the shortcut would take a bare key from the desktop.
-          "0:0:A", "0:512:A", "0:2048:A", "0:2560:A", "0:4294962943:A"}) {
+          "0:0:A", "0:512:A", "0:2048:A", "0:2560:A", "0:4294962943:A",
+          // A key code that names no key would grab nothing.
+          "65535:256:\u00D6", "52:256:X", "114:256:[114]"}) {
         store.SetString("GlobalHotkey", text);
         EXPECT_EQ(Settings::Hotkey(), Settings::Defaults) << qPrintable(text);
     }
