@@ -229,7 +229,7 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
                      help,
                      [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductWebsite))); });
     QObject::connect(
-        AddItem(*help, QStringLiteral("Show Note in Finder")), &QAction::triggered, help, [] {
+        AddItem(*help, QStringLiteral("Show Note in File Manager")), &QAction::triggered, help, [] {
             Platform::FileViewer().ActivateSelecting(Core::Storage::SaveNoteService::FilePath());
         });
     MainMenu->addMenu(help);
