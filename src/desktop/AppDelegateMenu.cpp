@@ -18,6 +18,7 @@
 #include "platform/CheckMarkMenuStyle.h"
 #include "platform/FileViewer.h"
 #include "platform/FontPanel.h"
+#include "platform/MenuBarKeys.h"
 #include "platform/MenuValidation.h"
 #include "platform/ResponderChain.h"
 #include "platform/TitledWindow.h"
@@ -235,6 +236,7 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
     MainMenu->addMenu(help);
 
     Platform::WindowsMenu::Install(*window);
+    Platform::MenuBarKeys::Install(*MainMenu);
 }
 
 QAction* AppDelegate::MakePresetItem(std::size_t index, const QString& savedTitleBarName)
