@@ -1,10 +1,14 @@
 #include "platform/MenuBarKeys.h"
 
+#include "platform/MainThread.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSet>
 #include <QShortcut>
 
@@ -20,31 +24,51 @@ void AddKey(QMenuBar& bar, const QKeySequence& key, int index)
                      [&bar, index] { MenuBarKeys::OpenMenu(bar, index); });
 }
 
-// Escape in one of the bar's menus closes it outright. Qt would give the keyboard to the bar
-// instead, with the menu's title highlighted, until a second Escape.
-class EscapeCloses : public QObject
+// Watches the bar and its menus. A lone Alt press gives the keyboard to the bar (Qt's keyboard
+// mode), where the highlighted title does not show with every style: the first menu opens
+// instead, as with F10. Escape in one of the bar's menus closes it and gives the keyboard back
+// to where it was; Qt would leave it with the bar, until a second Escape.
+class KeyboardMode : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit KeyboardMode(QMenuBar& bar) : QObject(&bar), bar_(bar) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == &bar_) {
+            if (event->type() == QEvent::FocusIn &&
+                static_cast<QFocusEvent*>(event)->reason() == Qt::MenuBarFocusReason &&
+                !QApplication::activePopupWidget())
+                PostToMainThread([bar = QPointer<QMenuBar>(&bar_)] {
+                    if (bar && bar->hasFocus() && !QApplication::activePopupWidget())
+                        MenuBarKeys::OpenMenu(*bar, 0);
+                });
+            return false;
+        }
         if (event->type() != QEvent::KeyPress ||
             static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
             return false;
         static_cast<QWidget*>(watched)->hide();
+        if (bar_.hasFocus()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&bar_, &escape);
+        }
         return true;
     }
+
+private:
+    QMenuBar& bar_;
 };
 
 } // namespace
 
 void MenuBarKeys::Install(QMenuBar& bar)
 {
-    auto* escape = new EscapeCloses(&bar);
+    auto* keyboardMode = new KeyboardMode(bar);
+    bar.installEventFilter(keyboardMode);
     for (QAction* item : bar.actions())
         if (item->menu())
-            item->menu()->installEventFilter(escape);
+            item->menu()->installEventFilter(keyboardMode);
     AddKey(bar, QKeySequence(Qt::Key_F10), 0);
     QSet<QChar> taken;
     const QList<QAction*> items = bar.actions();

@@ -100,6 +100,15 @@ class Menus(VellumoryTestCase):
                         self.note_bytes())
         self.assertIsNone(self.setting("ThemeName"))
 
+        # A lone Alt opens the first menu too, and Escape again leaves the keyboard to the note.
+        self.desktop.key("Alt")
+        self.assertTrue(wait_until(lambda: self.popups(app), timeout=10), "Alt opened no menu")
+        self.desktop.key("Escape")
+        self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
+        self.desktop.type("w")
+        self.assertTrue(wait_until(lambda: self.note_text() == "xw", timeout=10),
+                        self.note_bytes())
+
         # Alt+T opens Themes itself; Return chooses the highlighted theme.
         self.desktop.key("alt+t")
         self.assertTrue(wait_until(lambda: self.popups(app), timeout=10), "Alt+T opened no menu")
@@ -108,7 +117,7 @@ class Menus(VellumoryTestCase):
         self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
         self.assertEqual(self.editor_pixel(app), AYU_DARK)
         self.desktop.type("y")
-        self.assertTrue(wait_until(lambda: self.note_text() == "xy", timeout=10),
+        self.assertTrue(wait_until(lambda: self.note_text() == "xwy", timeout=10),
                         self.note_bytes())
 
     def test_hide_others_minimises_the_other_applications(self):

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -93,6 +94,22 @@ TEST_F(MenuBarKeysTest, EscapeClosesTheMenuAndLeavesTheKeyboardWhereItWas)
 {
     Press(Qt::Key_F10);
     ASSERT_NE(OpenMenu(), nullptr);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(OpenMenu(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), &field);
+    Press(Qt::Key_A);
+    EXPECT_EQ(field.text(), QStringLiteral("a"));
+}
+
+TEST_F(MenuBarKeysTest, ALoneAltOpensTheFirstMenuAndEscapeGivesTheKeyboardBack)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(&field, &press);
+    QApplication::sendEvent(&field, &release);
+    QTRY_COMPARE(OpenMenu(), menus[0]);
+    EXPECT_EQ(menus[0]->activeAction(), menus[0]->actions()[1]);
+
     Press(Qt::Key_Escape);
     EXPECT_EQ(OpenMenu(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), &field);
