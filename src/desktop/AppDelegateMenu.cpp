@@ -18,6 +18,7 @@
 #include "platform/CheckMarkMenuStyle.h"
 #include "platform/FileViewer.h"
 #include "platform/FontPanel.h"
+#include "platform/MenuBarKeys.h"
 #include "platform/MenuValidation.h"
 #include "platform/ResponderChain.h"
 #include "platform/TitledWindow.h"
@@ -229,12 +230,13 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
                      help,
                      [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductWebsite))); });
     QObject::connect(
-        AddItem(*help, QStringLiteral("Show Note in Finder")), &QAction::triggered, help, [] {
+        AddItem(*help, QStringLiteral("Show Note in File Manager")), &QAction::triggered, help, [] {
             Platform::FileViewer().ActivateSelecting(Core::Storage::SaveNoteService::FilePath());
         });
     MainMenu->addMenu(help);
 
     Platform::WindowsMenu::Install(*window);
+    Platform::MenuBarKeys::Install(*MainMenu);
 }
 
 QAction* AppDelegate::MakePresetItem(std::size_t index, const QString& savedTitleBarName)

@@ -51,6 +51,9 @@ TitledWindow::TitledWindow(QWidget* parent)
       background_(palette().color(QPalette::Window))
 {
     titleBar_->SetWindowBackground(background_);
+    // Resizing never makes it smaller than the frames it restores, so that its title bar and
+    // some text always stay usable.
+    setMinimumSize(SavedFrame::MinimumSize);
     // Asked before the native window exists, so the window gets an alpha channel to be
     // non-opaque with.
     setAttribute(Qt::WA_TranslucentBackground);

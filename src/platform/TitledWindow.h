@@ -3,7 +3,8 @@
 // A top-level window without the window manager's decorations that draws its own title bar
 // (close, minimise and zoom buttons, the title, a menu bar and a trailing accessory) over a
 // content view covering the whole window. Moves and resizes from the title bar and the edges go
-// through the window manager; the frame can be kept in the defaults store under a name.
+// through the window manager, never below the smallest frame it restores; the frame can be kept
+// in the defaults store under a name.
 
 #include <QColor>
 #include <QString>

@@ -72,7 +72,7 @@ const std::vector<std::pair<const char*, std::vector<Entry>>> kMenus = {
       {"Find and Replace...", "Ctrl+Alt+F", 12}}},
     {"Themes", {{"Title Bar Style"}, {"Customize Theme…"}, {"Customize Font…"}, {"-"}}},
     {"Window", {{"Minimize", "Ctrl+M"}}},
-    {"Help", {{"Visit Product Website"}, {"Show Note in Finder"}}},
+    {"Help", {{"Visit Product Website"}, {"Show Note in File Manager"}}},
 };
 
 void ExpectEntries(const QList<QAction*>& items, const std::vector<Entry>& entries,

@@ -55,7 +55,7 @@ TEST_F(AppDelegateTest, FirstLaunchShowsTheWelcomeTextWithTheCaretAtItsEnd)
 {
     EXPECT_TRUE(delegate.IsFirstRun);
     EXPECT_EQ(delegate.TextView->Text(), SaveNoteService::WelcomeText);
-    QTRY_COMPARE(delegate.TextView->SelectedRange().Location, 309);
+    QTRY_COMPARE(delegate.TextView->SelectedRange().Location, 303);
     EXPECT_EQ(delegate.Window->windowTitle(), QStringLiteral("Vellumory"));
     EXPECT_EQ(delegate.ScrollView->geometry().top(), int(delegate.TitleBarHeight));
 }

@@ -20,7 +20,7 @@ TEST(ShellLayout, CaretRestoreKeepsTheCaretInsideTheText)
         qint32 expected;
     };
     const Case cases[] = {
-        {309, true, 12, 309}, // first run: the end of the welcome text, whatever is saved
+        {303, true, 12, 303}, // first run: the end of the welcome text, whatever is saved
         {10, false, 4, 4},
         {10, false, 10, 10},
         {10, false, 11, 10},

@@ -393,6 +393,9 @@ class VellumoryTestCase(unittest.TestCase):
                 continue
             out = self.desktop.xdotool("getwindowgeometry", "--shell", window)
             values = dict(line.split("=") for line in out.splitlines() if "=" in line)
+            # A window that went away since the search has no geometry any more.
+            if "X" not in values:
+                continue
             found.append(tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
         return found
 

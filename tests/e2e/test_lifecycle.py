@@ -10,7 +10,7 @@ from harness import PLANTED, VellumoryTestCase, plant, remove_planted, wait_unti
 
 WELCOME = (
     "Welcome to Vellumory \U0001F44B\n\n"
-    "Press Command + Option + N to show or hide this window from anywhere.\n\n"
+    "Press Ctrl + Alt + N to show or hide this window from anywhere.\n\n"
     "Click the \U0001F514 on the top right to set a reminder for anything you write.\n\n"
     "Click the Themes menu in the top bar to choose your perfect look \U0001F3A8.\n\n"
     "Start typing to replace this message \u2014 your note saves automatically.\n"
@@ -27,7 +27,7 @@ class Lifecycle(VellumoryTestCase):
         self.desktop.key("ctrl+q")
         self.assertEqual(app.wait_exit(), 0)
         self.assertEqual(self.note_text(), WELCOME)
-        self.assertEqual(self.setting("Positions.Caret"), "309")
+        self.assertEqual(self.setting("Positions.Caret"), "303")
 
     def test_typing_reaches_the_note_half_a_second_after_it_stops(self):
         self.launch()

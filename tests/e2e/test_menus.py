@@ -1,5 +1,6 @@
 """The menu bar of the real program: the find bar from its keys, and a theme chosen with the
-mouse from the Themes menu, previewed while highlighted, kept when chosen and after a restart."""
+mouse or the keyboard from the Themes menu, previewed while highlighted, kept when chosen and
+after a restart."""
 
 import subprocess
 import time
@@ -8,6 +9,7 @@ import unittest
 from harness import MENU_TITLES, VellumoryTestCase, wait_until
 
 ZENBURN = (0x3F, 0x3F, 0x3F)
+AYU_DARK = (0x0D, 0x10, 0x17)
 
 
 class Menus(VellumoryTestCase):
@@ -73,6 +75,50 @@ class Menus(VellumoryTestCase):
         app = self.launch()
         self.assertTrue(wait_until(lambda: self.editor_pixel(app) == ZENBURN, timeout=10),
                         self.editor_pixel(app))
+
+    def test_theme_chosen_from_the_keyboard_is_stored(self):
+        self.write_note("")
+        app = self.launch()
+        before = self.editor_pixel(app)
+
+        # F10 opens the first menu; Right twice reaches Themes with its first item highlighted,
+        # and the fourth theme down, Ayu Dark, previews as the highlight reaches it.
+        self.desktop.key("F10")
+        self.assertTrue(wait_until(lambda: self.popups(app), timeout=10), "F10 opened no menu")
+        self.desktop.key("Right", "Right")
+        self.assertTrue(wait_until(lambda: self.popups(app) and self.popups(app)[0][3] > 400,
+                                   timeout=10), self.popups(app))
+        self.desktop.key(*["Down"] * 4)
+        self.assertTrue(wait_until(lambda: self.editor_pixel(app) == AYU_DARK, timeout=10),
+                        self.editor_pixel(app))
+        # Escape closes it, takes the preview back and leaves the keyboard with the note.
+        self.desktop.key("Escape")
+        self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
+        self.assertTrue(wait_until(lambda: self.editor_pixel(app) == before, timeout=10))
+        self.desktop.type("x")
+        self.assertTrue(wait_until(lambda: self.note_text() == "x", timeout=10),
+                        self.note_bytes())
+        self.assertIsNone(self.setting("ThemeName"))
+
+        # A lone Alt opens the first menu too, and Escape again leaves the keyboard to the note.
+        self.desktop.key("Alt")
+        self.assertTrue(wait_until(lambda: self.popups(app), timeout=10), "Alt opened no menu")
+        self.desktop.key("Escape")
+        self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
+        self.desktop.type("w")
+        self.assertTrue(wait_until(lambda: self.note_text() == "xw", timeout=10),
+                        self.note_bytes())
+
+        # Alt+T opens Themes itself; Return chooses the highlighted theme.
+        self.desktop.key("alt+t")
+        self.assertTrue(wait_until(lambda: self.popups(app), timeout=10), "Alt+T opened no menu")
+        self.desktop.key(*["Down"] * 4, "Return")
+        self.assertTrue(wait_until(lambda: self.setting("ThemeName") == "Ayu Dark", timeout=10))
+        self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
+        self.assertEqual(self.editor_pixel(app), AYU_DARK)
+        self.desktop.type("y")
+        self.assertTrue(wait_until(lambda: self.note_text() == "xwy", timeout=10),
+                        self.note_bytes())
 
     def test_hide_others_minimises_the_other_applications(self):
         other = subprocess.Popen(["xterm", "-title", "other"], env=self.desktop.env,

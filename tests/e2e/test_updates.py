@@ -146,6 +146,47 @@ class Updates(VellumoryTestCase):
         self.assertEqual(len(server.requests), 2)
         self.assertEqual(self.banner_rows(app), 0)
 
+    def stub_browser(self):
+        """Puts an xdg-open first on the program's PATH that only notes each address it is
+        given, one a line, in the file it answers."""
+        folder = os.path.join(self.desktop.root, "bin")
+        os.makedirs(folder, exist_ok=True)
+        opened = os.path.join(self.desktop.root, "opened")
+        with open(os.path.join(folder, "xdg-open"), "w", encoding="utf-8") as script:
+            script.write(f'#!/bin/sh\necho "$1" >> "{opened}"\n')
+        os.chmod(os.path.join(folder, "xdg-open"), 0o755)
+        self.desktop.env["PATH"] = folder + os.pathsep + self.desktop.env["PATH"]
+        return opened
+
+    def test_after_a_click_on_any_banner_button_typing_reaches_the_note(self):
+        self.write_note("")
+        opened = self.stub_browser()
+        self.serve("999.0")
+        app = self.launch()
+        # Centres of the buttons, from the window's right edge.
+        buttons = {"Visit download page": 87, "Never check for updates": 260,
+                   "Remind me later": 423}
+        typed = ""
+        for name, from_right in buttons.items():
+            with self.subTest(name):
+                if name != "Visit download page":
+                    self.choose_application_menu_item(app, 2)
+                self.assertTrue(wait_until(lambda: self.banner_rows(app) >= BANNER_HEIGHT,
+                                           timeout=20))
+                rows = self.banner_rows(app)
+                x, y, width, height = app.geometry()
+                self.desktop.xdotool("mousemove", str(x + width - from_right),
+                                     str(y + height - rows // 2), "click", "1")
+                time.sleep(0.5)
+                # A space would press a button that kept the keyboard once more.
+                typed += name[0] + " "
+                self.desktop.type(name[0] + " ")
+                self.assertTrue(wait_until(lambda: self.note_text() == typed, timeout=10),
+                                self.note_bytes())
+        with open(opened, encoding="utf-8") as addresses:
+            self.assertEqual(addresses.read().splitlines(),
+                             ["https://vellumory.app/release-notes"])
+
     def test_an_equal_version_gets_the_up_to_date_alert(self):
         server = self.serve(self.current_version())
         app = self.launch()

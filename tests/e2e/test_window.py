@@ -1,5 +1,6 @@
 """The note window's own title bar and edges under a real window manager: dragging the title bar
-moves the window, dragging an edge resizes it, and the frame comes back at the next launch."""
+moves the window, dragging an edge resizes it, never below the smallest frame, and the frame
+comes back at the next launch."""
 
 import os
 import unittest
@@ -67,6 +68,16 @@ class Window(VellumoryTestCase):
 
         app = self.launch()
         self.assertEqual(app.geometry(), frame)
+
+    def test_dragging_a_corner_stops_at_the_smallest_frame(self):
+        app = self.launch()
+        x, y, width, height = app.geometry()
+        corner = (x + width - EDGE_INSET, y + height - EDGE_INSET)
+        self.assertTrue(self.drag(app, corner, (-width, -height), (x, y) + MINIMUM),
+                        app.geometry())
+        self.assertTrue(wait_until(
+            lambda: self.setting("WindowFrame.MainWindow") == f"{x} {y} {MINIMUM[0]} {MINIMUM[1]}",
+            timeout=10), self.setting("WindowFrame.MainWindow"))
 
     def test_huge_and_tiny_saved_frames_give_a_usable_window_on_the_screen(self):
         frames = {

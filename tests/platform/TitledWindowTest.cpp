@@ -1,6 +1,7 @@
 #include "platform/TitledWindow.h"
 
 #include "platform/Defaults.h"
+#include "platform/SavedFrame.h"
 #include "platform/WindowEdgeGrip.h"
 
 #include <QLabel>
@@ -248,11 +249,21 @@ TEST_F(TitledWindowTest, FrameIsSavedUnderItsNameAndRestored)
     EXPECT_EQ(next.geometry(), QRect(40, 30, 520, 380));
 }
 
+TEST_F(TitledWindowTest, NeverSmallerThanTheSmallestRestoredFrame)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.resize(32, 23);
+    EXPECT_EQ(window.size(), Vellumory::Platform::SavedFrame::MinimumSize);
+    window.resize(300, 600);
+    EXPECT_EQ(window.size(), QSize(320, 600));
+}
+
 TEST_F(TitledWindowTest, UnusableSavedFrameIsIgnored)
 {
-    const QRect initial(10, 20, 300, 200);
+    const QRect initial(10, 20, 360, 240);
     for (const char* text : {"", "garbage", "1 2 3", "1 2 3 4 5", "1 2 0 10", "1 2 -5 10",
-                             "1,2,300,200", "1 2 3.5 4", "50000 50000 300 200"}) {
+                             "1,2,360,240", "1 2 3.5 4", "50000 50000 360 240"}) {
         Defaults::Standard().SetString(QStringLiteral("WindowFrame.Bad"),
                                        QString::fromLatin1(text));
         TitledWindow other;

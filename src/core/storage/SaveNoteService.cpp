@@ -27,7 +27,7 @@ namespace Vellumory::Core::Storage {
 const QString SaveNoteService::WelcomeText = QStringLiteral(
     "Welcome to Vellumory \U0001F44B\n"
     "\n"
-    "Press Command + Option + N to show or hide this window from anywhere.\n"
+    "Press Ctrl + Alt + N to show or hide this window from anywhere.\n"
     "\n"
     "Click the \U0001F514 on the top right to set a reminder for anything you write.\n"
     "\n"

@@ -1,5 +1,6 @@
 #include "desktop/ui/HotkeyRecorder.h"
 
+#include <QStringList>
 #include <array>
 #include <utility>
 
@@ -9,20 +10,31 @@ using namespace Platform;
 
 namespace {
 
-// The modifiers in the order their glyphs are written.
+// The modifiers by the names of the keys a PC keyboard has for them (Control is the Super
+// key, Command is Ctrl, Option is Alt), in the order the menus write their shortcuts.
 struct Modifier
 {
     quint64 Flag;
     quint32 CarbonBit;
-    char16_t Glyph;
+    const char* Name;
 };
 
 constexpr std::array Modifiers{
-    Modifier{MacControlFlag, CarbonControlKey, u'\u2303'},
-    Modifier{MacOptionFlag, CarbonOptionKey, u'\u2325'},
-    Modifier{MacShiftFlag, CarbonShiftKey, u'\u21E7'},
-    Modifier{MacCommandFlag, CarbonCmdKey, u'\u2318'},
+    Modifier{MacControlFlag, CarbonControlKey, "Super"},
+    Modifier{MacCommandFlag, CarbonCmdKey, "Ctrl"},
+    Modifier{MacOptionFlag, CarbonOptionKey, "Alt"},
+    Modifier{MacShiftFlag, CarbonShiftKey, "Shift"},
 };
+
+// The names of the modifiers in the Carbon mask, joined by "+".
+QString ModifierNames(quint32 modifiers)
+{
+    QStringList names;
+    for (const Modifier& modifier : Modifiers)
+        if (modifiers & modifier.CarbonBit)
+            names.append(QString::fromLatin1(modifier.Name));
+    return names.join(u'+');
+}
 
 // Each character by its simple upper-case mapping, whatever the user's language.
 QString UpperCased(const QString& text)
@@ -51,11 +63,8 @@ const QString HotkeyRecorder::TypeShortcutTitle = QStringLiteral("Type shortcut\
 
 QString HotkeyRecorder::FormatShortcut(quint32 modifiers, const QString& label)
 {
-    QString text;
-    for (const Modifier& modifier : Modifiers)
-        if (modifiers & modifier.CarbonBit)
-            text += QChar(modifier.Glyph);
-    return text + label;
+    const QString names = ModifierNames(modifiers);
+    return names.isEmpty() ? label : names + u'+' + label;
 }
 
 quint32 HotkeyRecorder::NsModsToCarbonMods(quint64 modifierFlags)
@@ -116,8 +125,8 @@ bool HotkeyRecorder::FlagsChanged(quint64 modifierFlags)
 {
     if (!isRecording_)
         return false;
-    const QString glyphs = FormatShortcut(NsModsToCarbonMods(modifierFlags), QString());
-    SetTitle(glyphs.isEmpty() ? TypeShortcutTitle : glyphs + QStringLiteral(" + key"));
+    const QString names = ModifierNames(NsModsToCarbonMods(modifierFlags));
+    SetTitle(names.isEmpty() ? TypeShortcutTitle : names + QStringLiteral(" + key"));
     return true;
 }
 

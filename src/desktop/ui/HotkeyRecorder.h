@@ -1,6 +1,6 @@
 #pragma once
 
-// The logic of the shortcut recorder, free of widgets: the glyphs and labels it shows, the
+// The logic of the shortcut recorder, free of widgets: the key names and labels it shows, the
 // modifier flags of a key event as a Carbon mask, and its two states (idle, recording). The
 // button that shows it supplies the few platform steps through the virtual members.
 
@@ -24,7 +24,8 @@ public:
 
     virtual ~HotkeyRecorder() = default;
 
-    // The glyphs of the modifiers in the Carbon mask, ⌃ ⌥ ⇧ ⌘ in that order, then the label.
+    // The PC names of the modifiers in the Carbon mask and the label, joined by "+": Super,
+    // Ctrl, Alt and Shift in that order, as in "Ctrl+Alt+N" for 0x900 and "N".
     static QString FormatShortcut(quint32 modifiers, const QString& label);
     // The Carbon mask of the Control, Option, Shift and Command flags of a key event; every
     // other flag (Caps Lock, Function, keypad) is left out.
@@ -40,7 +41,7 @@ public:
     bool HandleKeyEvent(const Platform::MacKeyEvent& event);
     // A click starts recording, or cancels it.
     void MouseDown();
-    // The held modifiers changed. While recording the title follows them ("⌥⌘ + key"); false
+    // The held modifiers changed. While recording the title follows them ("Ctrl+Alt + key"); false
     // when idle, where the button's own handling applies.
     bool FlagsChanged(quint64 modifierFlags);
 

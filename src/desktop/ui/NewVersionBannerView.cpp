@@ -78,6 +78,9 @@ QPushButton* NewVersionBannerView::MakeButton(const QString& title, double width
 {
     auto* button = new QPushButton(title, this);
     button->setFont(Sys::SystemFontLookup::SmallSystemFont());
+    // A click leaves the keyboard with the note: typing goes on there, and Space never presses
+    // the button again.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(0, 0, int(width), int(NewVersionBannerLayout::ButtonHeight));
     return button;
 }

@@ -181,10 +181,10 @@ TEST_F(SaveNoteServiceTest, NoteLivesInTheDataFolder)
 TEST_F(SaveNoteServiceTest, WithoutANoteLoadGivesTheWelcomeTextAndWritesNothing)
 {
     const QString& welcome = SaveNoteService::WelcomeText;
-    EXPECT_EQ(welcome.toUcs4().size(), 306);
-    EXPECT_EQ(welcome.size(), 309);
-    EXPECT_EQ(welcome.toUtf8().size(), 317);
-    EXPECT_TRUE(welcome.startsWith(u"Welcome to Vellumory \U0001F44B\n\nPress Command + "_s));
+    EXPECT_EQ(welcome.toUcs4().size(), 300);
+    EXPECT_EQ(welcome.size(), 303);
+    EXPECT_EQ(welcome.toUtf8().size(), 311);
+    EXPECT_TRUE(welcome.startsWith(u"Welcome to Vellumory \U0001F44B\n\nPress Ctrl + Alt + N "_s));
     EXPECT_TRUE(welcome.endsWith(u"\u2014 your note saves automatically.\n"_s));
     EXPECT_EQ(welcome.count(u'\n'), 9);
 

@@ -34,7 +34,7 @@ struct RecorderWindows
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(recorder);
         layout->addWidget(edit);
-        recorder->CurrentTitle = QStringLiteral("\u2325\u2318N");
+        recorder->CurrentTitle = QStringLiteral("Ctrl+Alt+N");
         recorder->setText(recorder->CurrentTitle);
         recorder->OnHotkeyChanged = [this](quint32 keyCode, quint32 modifiers,
                                            const QString& label) {
@@ -75,8 +75,8 @@ TEST(HotkeyRecorderButton, RecordsTheNextKeyWithCtrlInAnyWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&windows.other));
     QTest::keyClick(windows.otherEdit, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(windows.recorder->IsRecording());
-    EXPECT_EQ(windows.recorder->text(), QStringLiteral("\u21E7\u2318K"));
-    EXPECT_EQ(windows.recorder->CurrentTitle, QStringLiteral("\u21E7\u2318K"));
+    EXPECT_EQ(windows.recorder->text(), QStringLiteral("Ctrl+Shift+K"));
+    EXPECT_EQ(windows.recorder->CurrentTitle, QStringLiteral("Ctrl+Shift+K"));
     EXPECT_EQ(windows.told, (decltype(windows.told){{40, 0x300, QStringLiteral("K")}}));
     EXPECT_TRUE(windows.otherEdit->text().isEmpty());
 
@@ -94,26 +94,26 @@ TEST(HotkeyRecorderButton, TitleFollowsTheModifierKeysWhileRecording)
     windows.recorder->setFocus();
     QTest::keyPress(windows.recorder, Qt::Key_Alt);
     QTest::keyRelease(windows.recorder, Qt::Key_Alt, Qt::AltModifier);
-    EXPECT_EQ(windows.recorder->text(), QStringLiteral("\u2325\u2318N"));
+    EXPECT_EQ(windows.recorder->text(), QStringLiteral("Ctrl+Alt+N"));
 
     QTest::mouseClick(windows.recorder, Qt::LeftButton);
     QTest::keyPress(windows.recorder, Qt::Key_Alt);
-    EXPECT_EQ(windows.recorder->text(), QStringLiteral("\u2325 + key"));
+    EXPECT_EQ(windows.recorder->text(), QStringLiteral("Alt + key"));
     QTest::keyPress(windows.recorder, Qt::Key_Control, Qt::AltModifier);
-    EXPECT_EQ(windows.recorder->text(), QStringLiteral("\u2325\u2318 + key"));
+    EXPECT_EQ(windows.recorder->text(), QStringLiteral("Ctrl+Alt + key"));
     QTest::keyRelease(windows.recorder, Qt::Key_Control, Qt::AltModifier | Qt::ControlModifier);
     QTest::keyRelease(windows.recorder, Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(windows.recorder->text(), TypeShortcut);
-    EXPECT_EQ(windows.recorder->CurrentTitle, QStringLiteral("\u2325\u2318N"));
+    EXPECT_EQ(windows.recorder->CurrentTitle, QStringLiteral("Ctrl+Alt+N"));
 
     // Escape with a modifier cancels, and so does a second click.
     QTest::keyClick(windows.recorder, Qt::Key_Escape, Qt::ControlModifier);
     EXPECT_FALSE(windows.recorder->IsRecording());
-    EXPECT_EQ(windows.recorder->text(), QStringLiteral("\u2325\u2318N"));
+    EXPECT_EQ(windows.recorder->text(), QStringLiteral("Ctrl+Alt+N"));
     QTest::mouseClick(windows.recorder, Qt::LeftButton);
     QTest::mouseClick(windows.recorder, Qt::LeftButton);
     EXPECT_FALSE(windows.recorder->IsRecording());
-    EXPECT_EQ(windows.recorder->text(), QStringLiteral("\u2325\u2318N"));
+    EXPECT_EQ(windows.recorder->text(), QStringLiteral("Ctrl+Alt+N"));
     EXPECT_TRUE(windows.told.empty());
     RecorderWindows::RunPostedWork();
     EXPECT_EQ(EventMonitor::Count(), windows.monitorsBefore);
@@ -132,7 +132,7 @@ TEST(HotkeyRecorderButton, SpaceStartsRecordingAndOtherButtonsDoNot)
     QTest::keyClick(windows.recorder, Qt::Key_Space);
     EXPECT_TRUE(windows.recorder->IsRecording());
     QTest::keyClick(windows.recorder, Qt::Key_Space, Qt::ControlModifier);
-    EXPECT_EQ(windows.recorder->text(), QStringLiteral("\u2318Space"));
+    EXPECT_EQ(windows.recorder->text(), QStringLiteral("Ctrl+Space"));
     EXPECT_EQ(windows.told, (decltype(windows.told){{49, 0x100, QStringLiteral("Space")}}));
     RecorderWindows::RunPostedWork();
     EXPECT_EQ(EventMonitor::Count(), windows.monitorsBefore);

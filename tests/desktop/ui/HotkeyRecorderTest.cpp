@@ -1,5 +1,6 @@
 #include "desktop/ui/HotkeyRecorder.h"
 
+#include <QKeySequence>
 #include <gtest/gtest.h>
 #include <optional>
 #include <tuple>
@@ -29,7 +30,7 @@ class FakeRecorder : public HotkeyRecorder
 public:
     FakeRecorder()
     {
-        CurrentTitle = QStringLiteral("\u2325\u2318N");
+        CurrentTitle = QStringLiteral("Ctrl+Alt+N");
         Title = CurrentTitle;
         OnHotkeyChanged = [this](quint32 keyCode, quint32 modifiers, const QString& label) {
             Told.emplace_back(keyCode, modifiers, label);
@@ -63,7 +64,7 @@ MacKeyEvent Key(quint32 code, quint64 flags, const QString& characters)
 
 } // namespace
 
-TEST(HotkeyRecorder, FormatShortcutWritesTheGlyphsInTableOrder)
+TEST(HotkeyRecorder, FormatShortcutNamesThePcKeysInTheOrderOfTheMenus)
 {
     struct Case
     {
@@ -72,18 +73,31 @@ TEST(HotkeyRecorder, FormatShortcutWritesTheGlyphsInTableOrder)
         const char* text;
     };
     const Case cases[] = {
-        {0x900, "N", "\u2325\u2318N"},
-        {0x1300, "K", "\u2303\u21E7\u2318K"},
-        {0x1B00, "K", "\u2303\u2325\u21E7\u2318K"},
-        {0x100, "Space", "\u2318Space"},
-        {0x200, "[122]", "\u21E7[122]"},
+        {0x900, "N", "Ctrl+Alt+N"},
+        {0x1300, "K", "Super+Ctrl+Shift+K"},
+        {0x1B00, "K", "Super+Ctrl+Alt+Shift+K"},
+        {0x100, "Space", "Ctrl+Space"},
+        {0x200, "[122]", "Shift+[122]"},
         {0, "X", "X"},
         // Caps Lock's and the mouse button's Carbon bits show nothing.
-        {0x400 | 0x80 | 0x100, "A", "\u2318A"},
+        {0x400 | 0x80 | 0x100, "A", "Ctrl+A"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HotkeyRecorder::FormatShortcut(c.mask, c.label), QString::fromUtf8(c.text))
             << std::hex << c.mask;
+
+    // The menus write shortcuts as Qt does; the recorder agrees, naming Meta as Super.
+    const std::pair<quint32, Qt::KeyboardModifiers> masks[] = {
+        {0x900, Qt::ControlModifier | Qt::AltModifier},
+        {0x300, Qt::ControlModifier | Qt::ShiftModifier},
+        {0x1B00, Qt::MetaModifier | Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier},
+    };
+    for (const auto& [mask, qtModifiers] : masks) {
+        const QString menus =
+            QKeySequence(qtModifiers | Qt::Key_N).toString(QKeySequence::NativeText);
+        EXPECT_EQ(HotkeyRecorder::FormatShortcut(mask, QStringLiteral("N")),
+                  QString(menus).replace(QStringLiteral("Meta"), QStringLiteral("Super")));
+    }
 }
 
 TEST(HotkeyRecorder, OnlyTheFourModifiersMakeTheCarbonMask)
@@ -111,11 +125,11 @@ TEST(HotkeyRecorder, AClickStartsRecordingAndASecondOneCancels)
     EXPECT_EQ(recorder.Title, TypeShortcut);
     EXPECT_EQ(recorder.FocusTaken, 1);
     ASSERT_EQ(recorder.Added.size(), 1u);
-    EXPECT_EQ(recorder.CurrentTitle, QStringLiteral("\u2325\u2318N"));
+    EXPECT_EQ(recorder.CurrentTitle, QStringLiteral("Ctrl+Alt+N"));
 
     recorder.MouseDown();
     EXPECT_FALSE(recorder.IsRecording());
-    EXPECT_EQ(recorder.Title, QStringLiteral("\u2325\u2318N"));
+    EXPECT_EQ(recorder.Title, QStringLiteral("Ctrl+Alt+N"));
     ASSERT_EQ(recorder.Stopped.size(), 1u);
     EXPECT_EQ(recorder.Stopped[0], recorder.Added[0]);
     EXPECT_TRUE(recorder.Told.empty());
@@ -133,22 +147,22 @@ TEST(HotkeyRecorder, KeysWithCommandOrControlBecomeTheShortcut)
         QString title;
     };
     const Case cases[] = {
-        {"Command+Space", Key(49, Command, " "), Recorded{49, 0x100, "Space"}, "\u2318Space"},
+        {"Command+Space", Key(49, Command, " "), Recorded{49, 0x100, "Space"}, "Ctrl+Space"},
         {"Shift+Command+N", Key(45, Shift | Command, "N"), Recorded{45, 0x300, "N"},
-         "\u21E7\u2318N"},
-        {"Command+n is upper-cased", Key(45, Command, "n"), Recorded{45, 0x100, "N"}, "\u2318N"},
+         "Ctrl+Shift+N"},
+        {"Command+n is upper-cased", Key(45, Command, "n"), Recorded{45, 0x100, "N"}, "Ctrl+N"},
         {"all four with K", Key(40, Control | Option | Shift | Command, "k"),
-         Recorded{40, 0x1B00, "K"}, "\u2303\u2325\u21E7\u2318K"},
-        {"Control alone", Key(40, Control, "k"), Recorded{40, 0x1000, "K"}, "\u2303K"},
-        {"no characters", Key(122, Command, ""), Recorded{122, 0x100, "[122]"}, "\u2318[122]"},
+         Recorded{40, 0x1B00, "K"}, "Super+Ctrl+Alt+Shift+K"},
+        {"Control alone", Key(40, Control, "k"), Recorded{40, 0x1000, "K"}, "Super+K"},
+        {"no characters", Key(122, Command, ""), Recorded{122, 0x100, "[122]"}, "Ctrl+[122]"},
         {"no Mac key code passes", Key(0xFFFF, Command, ""), std::nullopt, TypeShortcut},
         {"a letter without a Mac key code passes", Key(0xFFFF, Command, "\u00E9"), std::nullopt,
          TypeShortcut},
         {"simple case mapping keeps sharp s", Key(0x1B, Command, "\u00DF"),
-         Recorded{0x1B, 0x100, "\u00DF"}, "\u2318\u00DF"},
-        {"a colon", Key(0x29, Shift | Command, ":"), Recorded{0x29, 0x300, ":"}, "\u21E7\u2318:"},
+         Recorded{0x1B, 0x100, "\u00DF"}, "Ctrl+\u00DF"},
+        {"a colon", Key(0x29, Shift | Command, ":"), Recorded{0x29, 0x300, ":"}, "Ctrl+Shift+:"},
         {"Caps Lock and Function do not count", Key(40, CapsLock | Function | Command, "K"),
-         Recorded{40, 0x100, "K"}, "\u2318K"},
+         Recorded{40, 0x100, "K"}, "Ctrl+K"},
         {"Option+Shift+K passes", Key(40, Option | Shift, "K"), std::nullopt, TypeShortcut},
         {"plain K passes", Key(40, 0, "k"), std::nullopt, TypeShortcut},
         {"Caps Lock is no Command", Key(40, CapsLock, "K"), std::nullopt, TypeShortcut},
@@ -168,7 +182,7 @@ TEST(HotkeyRecorder, KeysWithCommandOrControlBecomeTheShortcut)
         } else {
             EXPECT_TRUE(passed);
             EXPECT_TRUE(recorder.IsRecording());
-            EXPECT_EQ(recorder.CurrentTitle, QStringLiteral("\u2325\u2318N"));
+            EXPECT_EQ(recorder.CurrentTitle, QStringLiteral("Ctrl+Alt+N"));
             EXPECT_TRUE(recorder.Told.empty());
             EXPECT_TRUE(recorder.Stopped.empty());
         }
@@ -183,7 +197,7 @@ TEST(HotkeyRecorder, EscapeWithOrWithoutModifiersCancels)
         recorder.FlagsChanged(Command);
         EXPECT_FALSE(recorder.HandleKeyEvent(Key(53, flags, "\x1b")));
         EXPECT_FALSE(recorder.IsRecording());
-        EXPECT_EQ(recorder.Title, QStringLiteral("\u2325\u2318N"));
+        EXPECT_EQ(recorder.Title, QStringLiteral("Ctrl+Alt+N"));
         EXPECT_TRUE(recorder.Told.empty());
         EXPECT_EQ(recorder.Stopped.size(), 1u);
     }
@@ -195,7 +209,7 @@ TEST(HotkeyRecorder, IdleLetsEveryKeyThrough)
     EXPECT_TRUE(recorder.HandleKeyEvent(Key(53, 0, "")));
     EXPECT_TRUE(recorder.HandleKeyEvent(Key(40, Command, "k")));
     EXPECT_FALSE(recorder.FlagsChanged(Command));
-    EXPECT_EQ(recorder.Title, QStringLiteral("\u2325\u2318N"));
+    EXPECT_EQ(recorder.Title, QStringLiteral("Ctrl+Alt+N"));
     EXPECT_TRUE(recorder.Told.empty());
 
     // Between the stop and the posted removal of its monitor, keys pass.
@@ -210,9 +224,9 @@ TEST(HotkeyRecorder, TitleFollowsTheHeldModifiersWhileRecording)
     FakeRecorder recorder;
     recorder.StartRecording();
     const std::pair<quint64, QString> steps[] = {
-        {Option, QStringLiteral("\u2325 + key")},
-        {Option | Command, QStringLiteral("\u2325\u2318 + key")},
-        {Control | Shift | CapsLock, QStringLiteral("\u2303\u21E7 + key")},
+        {Option, QStringLiteral("Alt + key")},
+        {Option | Command, QStringLiteral("Ctrl+Alt + key")},
+        {Control | Shift | CapsLock, QStringLiteral("Super+Shift + key")},
         {CapsLock, TypeShortcut},
         {0, TypeShortcut},
     };
@@ -220,7 +234,7 @@ TEST(HotkeyRecorder, TitleFollowsTheHeldModifiersWhileRecording)
         EXPECT_TRUE(recorder.FlagsChanged(flags));
         EXPECT_EQ(recorder.Title, title);
     }
-    EXPECT_EQ(recorder.CurrentTitle, QStringLiteral("\u2325\u2318N"));
+    EXPECT_EQ(recorder.CurrentTitle, QStringLiteral("Ctrl+Alt+N"));
     EXPECT_TRUE(recorder.IsRecording());
 }
 
@@ -230,8 +244,8 @@ TEST(HotkeyRecorder, OwnerTitleChangeWhileRecordingShowsOnCancel)
 {
     FakeRecorder recorder;
     recorder.StartRecording();
-    recorder.CurrentTitle = QStringLiteral("\u2318K");
+    recorder.CurrentTitle = QStringLiteral("Ctrl+K");
     EXPECT_TRUE(recorder.IsRecording());
     recorder.HandleKeyEvent(Key(53, 0, ""));
-    EXPECT_EQ(recorder.Title, QStringLiteral("\u2318K"));
+    EXPECT_EQ(recorder.Title, QStringLiteral("Ctrl+K"));
 }

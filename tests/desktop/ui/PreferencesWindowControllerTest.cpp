@@ -25,7 +25,7 @@ using Vellumory::Platform::HotKeys;
 
 namespace {
 
-const QString DefaultTitle = QStringLiteral("\u2325\u2318N");
+const QString DefaultTitle = QStringLiteral("Ctrl+Alt+N");
 const QString TypeShortcut = QStringLiteral("Type shortcut\u2026");
 
 class PreferencesWindow : public ::testing::Test
@@ -110,8 +110,8 @@ TEST_F(PreferencesWindow, BuildsTheWindowFromTheSavedSettings)
     EXPECT_TRUE(label->alignment() & Qt::AlignRight);
     EXPECT_EQ(label->geometry(), QRect(20, 142 - 94 - 17, 120, 17));
     EXPECT_EQ(controller.Recorder->geometry(), QRect(148, 142 - 90 - 24, 160, 24));
-    EXPECT_EQ(controller.Recorder->text(), QStringLiteral("\u2303\u21E7\u2318K"));
-    EXPECT_EQ(controller.Recorder->CurrentTitle, QStringLiteral("\u2303\u21E7\u2318K"));
+    EXPECT_EQ(controller.Recorder->text(), QStringLiteral("Super+Ctrl+Shift+K"));
+    EXPECT_EQ(controller.Recorder->CurrentTitle, QStringLiteral("Super+Ctrl+Shift+K"));
 
     const QPushButton* reset = ResetLink(controller);
     ASSERT_NE(reset, nullptr);
@@ -142,7 +142,7 @@ TEST_F(PreferencesWindow, RecordingSavesAndRegistersTheShortcut)
     EXPECT_EQ(controller->Recorder->text(), TypeShortcut);
     Press(controller->Recorder, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
 
-    EXPECT_EQ(controller->Recorder->text(), QStringLiteral("\u21E7\u2318K"));
+    EXPECT_EQ(controller->Recorder->text(), QStringLiteral("Ctrl+Shift+K"));
     EXPECT_EQ(Settings::Hotkey(), (HotkeyTriple{40, 0x300, QStringLiteral("K")}));
     EXPECT_EQ(Defaults::Standard().String(QStringLiteral("GlobalHotkey")),
               QStringLiteral("40:768:K"));
@@ -258,7 +258,7 @@ TEST_F(PreferencesWindow, ALabelWithAColonReadsBackAsTheDefault)
         auto controller = Open();
         QTest::mouseClick(controller->Recorder, Qt::LeftButton);
         Press(controller->Recorder, Qt::Key_Colon, Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_EQ(controller->Recorder->text(), QStringLiteral("\u21E7\u2318:"));
+        EXPECT_EQ(controller->Recorder->text(), QStringLiteral("Ctrl+Shift+:"));
         EXPECT_EQ(HotKeys::Instance().Registered(), (HotKeys::Shortcut{0x29, 0x300}));
         EXPECT_EQ(Defaults::Standard().String(QStringLiteral("GlobalHotkey")),
                   QStringLiteral("41:768::"));
@@ -289,5 +289,5 @@ TEST_F(PreferencesWindow, RecordingOutlivesTheClosedWindow)
     EXPECT_EQ(HotKeys::Instance().Registered(), (HotKeys::Shortcut{0x26, 0x100}));
     EXPECT_TRUE(other.edit->text().isEmpty());
     controller->ShowAndFocus();
-    EXPECT_EQ(controller->Recorder->text(), QStringLiteral("\u2318J"));
+    EXPECT_EQ(controller->Recorder->text(), QStringLiteral("Ctrl+J"));
 }
