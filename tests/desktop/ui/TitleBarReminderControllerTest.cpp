@@ -4,6 +4,7 @@
 #include "desktop/ui/ReminderBellButton.h"
 #include "platform/Application.h"
 #include "platform/OneShotTimer.h"
+#include "platform/TitleBar.h"
 #include "platform/TitledWindow.h"
 
 #include <QApplication>
@@ -284,7 +285,7 @@ TEST(ReminderBellButtonTest, DrawsTheOutlineInTheTextColourAndTheFilledBellInYel
     // On a dark title bar, whose text is light, the outline is light too.
     QPalette dark;
     dark.setColor(QPalette::Button, Qt::black);
-    dark.setColor(QPalette::WindowText, Qt::white);
+    Platform::TitleBar::SetForeground(dark, Qt::white, Platform::TitleBar::SecondaryStrength);
     bell.setPalette(dark);
     bell.setAutoFillBackground(true);
     const QPoint middle(16, 14);
