@@ -1,11 +1,11 @@
 #include "platform/ColorPanel.h"
 
 #include "platform/ColorWell.h"
+#include "platform/PanelPlacement.h"
 
 #include <QColorDialog>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <algorithm>
 #include <vector>
 
 namespace Vellumory::Platform {
@@ -56,30 +56,31 @@ void ColorPanel::SetColor(const QColor& color)
     dialog.setCurrentColor(color);
 }
 
-QPoint ColorPanel::PlaceBeside(const QRect& anchor, const QSize& size, const QRect& screen)
+void ColorPanel::PlaceForActiveWell()
 {
-    constexpr int kGap = 8;
-    int x = anchor.right() + 1 + kGap;
-    if (x + size.width() > screen.right() + 1)
-        x = anchor.left() - kGap - size.width();
-    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
-    const int y = std::clamp(anchor.top(), screen.top(),
-                             std::max(screen.top(), screen.bottom() + 1 - size.height()));
-    return {x, y};
+    QColorDialog& dialog = Dialog();
+    const QWidget* anchor = active_ ? active_->window() : nullptr;
+    const QScreen* screen = anchor ? anchor->screen() : nullptr;
+    if (!screen || dialog.isVisible())
+        return;
+    const QRect well(active_->mapToGlobal(QPoint(0, 0)), active_->size());
+    if (placed_ && !dialog.frameGeometry().intersects(well))
+        return;
+    dialog.adjustSize();
+    QSize size = dialog.frameGeometry().size();
+    // Before it was first shown, the panel knows nothing of the frame the window manager will
+    // give it: it takes that of the well's window.
+    if (size == dialog.size())
+        size += anchor->frameGeometry().size() - anchor->size();
+    dialog.move(
+        PanelPlacement::Beside(anchor->frameGeometry(), well, size, screen->availableGeometry()));
+    placed_ = true;
 }
 
 void ColorPanel::OrderFront()
 {
     QColorDialog& dialog = Dialog();
-    if (!placed_ && active_) {
-        const QWidget* anchor = active_->window();
-        if (const QScreen* screen = anchor->screen()) {
-            dialog.adjustSize();
-            dialog.move(PlaceBeside(anchor->frameGeometry(), dialog.frameGeometry().size(),
-                                    screen->availableGeometry()));
-            placed_ = true;
-        }
-    }
+    PlaceForActiveWell();
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

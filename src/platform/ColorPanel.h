@@ -8,10 +8,7 @@
 #include "platform/ColorWell.h"
 
 #include <QColor>
-#include <QPoint>
 #include <QPointer>
-#include <QRect>
-#include <QSize>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,10 +51,6 @@ public:
     void RemoveObserver(Token token);
     std::size_t ObserverCount() const { return observers_.size(); }
 
-    // Where a panel of that size first opens for a window with the frame anchor: beside it on
-    // the right, else on the left, kept on the screen, so the window's wells stay in sight.
-    static QPoint PlaceBeside(const QRect& anchor, const QSize& size, const QRect& screen);
-
 private:
     friend class ColorWell;
 
@@ -73,7 +66,11 @@ private:
     QColorDialog* dialog_ = nullptr;
     QPointer<ColorWell> active_;
     bool showsAlpha_ = true;
-    // The panel was placed once; later the user's placement holds.
+    // Places the hidden panel beside the window of the active well, the first time and
+    // whenever where it was would hide that well; else the user's placement holds.
+    void PlaceForActiveWell();
+
+    // The panel was placed once.
     bool placed_ = false;
     std::map<Token, Observer> observers_;
     Token nextToken_ = 1;

@@ -31,6 +31,19 @@ QLabel* TextLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// The gap the style puts between two push buttons side by side; a style that names none keeps
+// them a button margin apart.
+int ButtonSpacing(const QStyle& style, const QWidget* dialog)
+{
+    int gap = style.layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal,
+                                  nullptr, dialog);
+    if (gap < 0)
+        gap = style.pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, dialog);
+    if (gap < 0)
+        gap = style.pixelMetric(QStyle::PM_ButtonMargin, nullptr, dialog);
+    return gap;
+}
+
 } // namespace
 
 ModalAlert::ModalAlert(QWidget* parent)
@@ -107,14 +120,20 @@ int ModalAlert::RunModal()
     if (accessory_)
         layout->addWidget(accessory_, row++, 1);
 
-    // The first button is the rightmost, as the buttons are added from the right.
+    // The first button is the rightmost, as the buttons are added from the right, the style's
+    // gap apart.
     auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(ButtonSpacing(*style, dialog));
     buttonRow->addStretch(1);
     for (int i = int(buttons_.size()) - 1; i >= 0; --i) {
         auto* button = new QPushButton(buttons_[std::size_t(i)], dialog);
         button->setObjectName(buttons_[std::size_t(i)]);
         button->setDefault(i == 0);
         button->setAutoDefault(i == 0);
+        // The title keeps the style's button margin clear on either side, beyond the room the
+        // style gives it.
+        button->setMinimumWidth(button->sizeHint().width() +
+                                2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button));
         QObject::connect(button, &QPushButton::clicked, dialog,
                          [dialog, i] { dialog->done(FirstButtonReturn + i); });
         buttonRow->addWidget(button);

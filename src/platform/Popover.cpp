@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kArrowHalfWidth = 9;
 constexpr double kCornerRadius = 6;
-constexpr int kScreenMargin = 4;
+// How far the popover keeps from the edges of its window and of the screen.
+constexpr int kEdgeMargin = 4;
 
 } // namespace
 
@@ -50,19 +51,29 @@ Popover::~Popover()
 void Popover::ShowRelativeToRect(const QRect& rect, QWidget* view)
 {
     const QPoint tip = view->mapToGlobal(QPoint(rect.center().x(), rect.bottom() + 1));
-    QRect frame(QPoint(tip.x() - width() / 2, tip.y()), size());
-    if (const QScreen* screen = view->screen()) {
-        const QRect area =
-            screen->availableGeometry().adjusted(kScreenMargin, 0, -kScreenMargin, 0);
-        frame.moveLeft(std::clamp(frame.left(), area.left(),
-                                  std::max(area.left(), area.right() - width() + 1)));
-    }
+    const QScreen* screen = view->screen();
+    const QRect frame = FrameFor(tip, size(), view->window()->geometry(),
+                                 screen ? screen->availableGeometry() : QRect());
     arrowX_ = std::clamp(tip.x() - frame.left(), kArrowHalfWidth + int(kCornerRadius),
                          width() - kArrowHalfWidth - int(kCornerRadius));
     setGeometry(frame);
     // Without a compositor a window cannot be see-through: its shape is cut out instead.
     setMask(QRegion(Outline().toFillPolygon().toPolygon()));
     show();
+}
+
+QRect Popover::FrameFor(const QPoint& tip, const QSize& size, const QRect& window,
+                        const QRect& screen)
+{
+    const auto within = [&size](int left, const QRect& area) {
+        if (area.isEmpty())
+            return left;
+        const QRect inner = area.adjusted(kEdgeMargin, 0, -kEdgeMargin, 0);
+        return std::clamp(left, inner.left(),
+                          std::max(inner.left(), inner.right() + 1 - size.width()));
+    };
+    const int left = within(within(tip.x() - size.width() / 2, window), screen);
+    return QRect(QPoint(left, tip.y()), size);
 }
 
 QPainterPath Popover::Outline() const

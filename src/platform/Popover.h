@@ -22,6 +22,12 @@ public:
     // Shows the popover below rect, given in view's coordinates, its arrow at rect's centre.
     void ShowRelativeToRect(const QRect& rect, QWidget* view);
 
+    // Where a popover of that size goes whose arrow tip is at tip: centred under it, then moved
+    // sideways as far as it takes to stay within the window and on the screen, a few pixels
+    // from their edges; where both cannot be, the screen wins.
+    static QRect FrameFor(const QPoint& tip, const QSize& size, const QRect& window,
+                          const QRect& screen);
+
     // The height of the arrow above the content.
     static constexpr int kArrowHeight = 8;
 

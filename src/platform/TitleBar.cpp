@@ -1,9 +1,12 @@
 #include "platform/TitleBar.h"
 
+#include "platform/ContrastChoice.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -99,9 +102,9 @@ void TitleBar::SetMenuBar(QWidget* menuBar)
     if (menuBar) {
         auto* style = new MenuBarStyle([this, bar = QPointer<QWidget>(menuBar)](const QRect& item) {
             if (!bar)
-                return ForegroundUnder(0, width());
+                return ForegroundOver(0, width());
             const QPoint left = bar->mapTo(this, item.topLeft());
-            return ForegroundUnder(left.x(), left.x() + item.width());
+            return ForegroundOver(left.x(), left.x() + item.width());
         });
         style->setParent(menuBar);
         menuBar->setStyle(style);
@@ -162,22 +165,32 @@ QColor TitleBar::ForegroundUnder(int left, int right) const
     return Backdrop().ForegroundUnder(left, right, width());
 }
 
+QColor TitleBar::ForegroundOver(int left, int right) const
+{
+    return shared_ ? *shared_ : ForegroundUnder(left, right);
+}
+
 QColor TitleBar::AccessoryForeground() const
 {
-    return accessory_ ? ForegroundBehind(accessory_) : ForegroundUnder(width() - 1, width());
+    const auto [left, right] = accessory_ ? Span(accessory_) : std::pair(width() - 1, width());
+    return ForegroundOver(left, right);
 }
 
-void TitleBar::SetForeground(QPalette& palette, const QColor& foreground)
+void TitleBar::SetForeground(QPalette& palette, const QColor& foreground, float secondary)
 {
-    QColor dimmed = foreground;
-    dimmed.setAlphaF(kInactiveAlpha);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
-        palette.setColor(QPalette::Active, role, foreground);
-        palette.setColor(QPalette::Inactive, role, dimmed);
-    }
+    const auto set = [&palette](QPalette::ColorRole role, QColor color) {
+        palette.setColor(QPalette::Active, role, color);
+        color.setAlphaF(color.alphaF() * kInactiveAlpha);
+        palette.setColor(QPalette::Inactive, role, color);
+    };
+    set(QPalette::WindowText, foreground);
+    set(QPalette::ButtonText, foreground);
+    QColor less = foreground;
+    less.setAlphaF(secondary);
+    set(QPalette::PlaceholderText, less);
 }
 
-QColor TitleBar::ForegroundBehind(const QWidget* element) const
+std::pair<int, int> TitleBar::Span(const QWidget* element) const
 {
     QRect span = element->geometry();
     if (element == title_) {
@@ -185,16 +198,46 @@ QColor TitleBar::ForegroundBehind(const QWidget* element) const
         const int text = title_->fontMetrics().horizontalAdvance(title_->text());
         span = QRect(span.center().x() - text / 2, span.y(), text, span.height()) & span;
     }
-    return ForegroundUnder(span.left(), span.right() + 1);
+    return {span.left(), span.right() + 1};
+}
+
+std::vector<QRect> TitleBar::MenuTitles() const
+{
+    std::vector<QRect> titles;
+    if (const auto* bar = qobject_cast<const QMenuBar*>(menuBar_.data())) {
+        for (QAction* action : bar->actions()) {
+            const QRect item = bar->actionGeometry(action);
+            if (action->isVisible() && !item.isEmpty())
+                titles.push_back(item.translated(bar->pos()));
+        }
+    }
+    return titles;
 }
 
 void TitleBar::UpdateForeground()
 {
-    for (QWidget* element : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const TitleBarBackdrop backdrop = Backdrop();
+    const QList<QWidget*> elements = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    // Everything the bar shows decides whether one colour serves all of it.
+    TitleBarBackdrop::Stretches shown;
+    for (const QWidget* element : elements) {
+        if (element != menuBar_ && !element->isHidden() &&
+            !(element == title_ && title_->text().isEmpty()))
+            shown.push_back(Span(element));
+    }
+    for (const QRect& title : MenuTitles())
+        shown.emplace_back(title.left(), title.right() + 1);
+    shared_ = backdrop.OneForegroundUnder(shown, width());
+
+    for (QWidget* element : elements) {
         if (element == menuBar_)
             continue;
+        const auto [left, right] = Span(element);
+        const QColor foreground = ForegroundOver(left, right);
         QPalette palette = element->palette();
-        SetForeground(palette, ForegroundBehind(element));
+        SetForeground(palette, foreground,
+                      ContrastChoice::StrengthOn(foreground, backdrop.Under(left, right, width()),
+                                                 SecondaryStrength));
         element->setPalette(palette);
     }
     if (menuBar_)

@@ -4,8 +4,8 @@
 // a menu bar, the window's title and a trailing accessory. Dragging it moves the window through
 // the window manager and a double click zooms it. Opaque, it paints the standard bar; transparent,
 // only its buttons and title over whatever lies beneath. Buttons, menu titles, title and
-// accessory are drawn light or dark, each for what lies behind it, and dimmed while the window
-// is inactive.
+// accessory are drawn light or dark: all in one colour where one reads well over everything
+// behind them, else each for what lies behind it; dimmed while the window is inactive.
 
 #include "platform/TitleBarBackdrop.h"
 #include "platform/TitleBarButton.h"
@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -43,15 +44,22 @@ public:
     // What lies behind the bar's buttons and texts now.
     TitleBarBackdrop Backdrop() const;
 
-    // The foreground chosen for what lies behind the columns left to right of the bar.
+    // The foreground that reads best over the columns left to right of the bar alone.
     QColor ForegroundUnder(int left, int right) const;
+    // The foreground the bar draws an element over those columns in: the bar's one colour, if
+    // it has one, else what reads best there.
+    QColor ForegroundOver(int left, int right) const;
     // The foreground of the trailing accessory slot, as its palette's window and button text
     // also carry it (dimmed in the inactive group).
     QColor AccessoryForeground() const;
 
     // Gives the palette the foreground for the window's active state and a dimmed one for its
-    // inactive state, as window text and button text.
-    static void SetForeground(QPalette& palette, const QColor& foreground);
+    // inactive state, as window text and button text; and as placeholder text, the less
+    // prominent text that secondary symbols use, the foreground at secondary strength.
+    static void SetForeground(QPalette& palette, const QColor& foreground, float secondary = 1);
+
+    // How strong less prominent text is drawn where that still reads well.
+    static constexpr float SecondaryStrength = 0.55f;
 
     // The height the bar needs for the style and for what it holds.
     int PreferredHeight() const;
@@ -75,7 +83,10 @@ private:
     void ToggleZoom();
     // Recolours every element for what lies behind it now.
     void UpdateForeground();
-    QColor ForegroundBehind(const QWidget* element) const;
+    // The columns of the bar that an element draws in.
+    std::pair<int, int> Span(const QWidget* element) const;
+    // Where the menu bar draws its titles, in the bar's coordinates.
+    std::vector<QRect> MenuTitles() const;
 
     QHBoxLayout* layout_;
     TitleBarButton* zoom_;
@@ -85,6 +96,8 @@ private:
     bool transparent_ = false;
     QColor windowBackground_;
     std::optional<std::pair<QColor, QColor>> underlay_;
+    // The one colour of all elements, when one reads well behind each of them.
+    std::optional<QColor> shared_;
 };
 
 } // namespace Vellumory::Platform

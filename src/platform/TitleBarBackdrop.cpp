@@ -53,4 +53,14 @@ QColor TitleBarBackdrop::ForegroundUnder(double left, double right, double width
     return ContrastChoice::ReadableOn(Under(left, right, width));
 }
 
+std::optional<QColor> TitleBarBackdrop::OneForegroundUnder(const Stretches& stretches,
+                                                           double width) const
+{
+    std::vector<std::vector<QColor>> behind;
+    behind.reserve(stretches.size());
+    for (const auto& [left, right] : stretches)
+        behind.push_back(Under(left, right, width));
+    return ContrastChoice::ReadableOnAll(behind);
+}
+
 } // namespace Vellumory::Platform

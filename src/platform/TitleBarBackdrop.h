@@ -5,6 +5,8 @@
 // the foreground that reads best over any stretch of the bar.
 
 #include <QColor>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace Vellumory::Platform {
@@ -25,6 +27,12 @@ public:
 
     // Light or dark, whichever reads best over everything under the columns left to right.
     QColor ForegroundUnder(double left, double right, double width) const;
+
+    // Stretches of a bar, each from its left to its right column.
+    using Stretches = std::vector<std::pair<double, double>>;
+    // Light or dark when that one colour reads well over everything under each of the
+    // stretches, so that the bar's elements all share it; nothing when no one colour does.
+    std::optional<QColor> OneForegroundUnder(const Stretches& stretches, double width) const;
 
     friend bool operator==(const TitleBarBackdrop&, const TitleBarBackdrop&) = default;
 

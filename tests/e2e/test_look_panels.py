@@ -7,8 +7,9 @@ import subprocess
 import time
 import unittest
 
+import test_look
 import test_menus
-from harness import VellumoryTestCase, wait_until
+from harness import Desktop, VellumoryTestCase, wait_until
 
 # Ocean's two title-bar colours as channel bytes.
 OCEAN = ((0x02, 0x77, 0xBD), (0x00, 0xBC, 0xD4))
@@ -240,6 +241,39 @@ class LookPanels(VellumoryTestCase):
 
         # "Custom…", the third entry, now carries the only check mark.
         self.assertLess(self.checked_title_bar_style(app), 0.15)
+
+
+class ColourPanelOnASmallScreen(VellumoryTestCase):
+    """On a 1280 × 800 screen the colour panel has no room beside the Customize Theme window:
+    it opens on the screen where it leaves the wells in sight."""
+    themes_x = None
+
+    def setUp(self):
+        self.desktop = Desktop(1280, 800)
+        self.apps = []
+
+    def test_the_colour_panel_leaves_the_wells_in_sight(self):
+        app = self.launch()
+        LookPanels.open_themes_menu(self, app)
+        self.desktop.key("Down", "Down", "Return")
+        panel = LookPanels.focused_window(self, app, "Customize Theme")
+        px, py, _, pheight = LookPanels.window_geometry(self, panel)
+        # The background well (16, 264, 44, 22 from the bottom left).
+        self.desktop.xdotool("mousemove", str(px + 38), str(py + pheight - 264 - 11),
+                             "click", "1")
+        colours = wait_until(lambda: LookPanels.find_window(self, app, "Colors"), timeout=15)
+        self.assertTrue(colours, "the colour panel did not open")
+        cx, cy, cwidth, cheight = LookPanels.window_geometry(self, colours)
+        self.assertTrue(0 <= cx and cx + cwidth <= 1280 and 0 <= cy and cy + cheight <= 800,
+                        (cx, cy, cwidth, cheight))
+        # The column of the five wells, from the background well down to the line highlight.
+        wells_left, wells_right = px + 16, px + 60
+        wells_top, wells_bottom = py + pheight - 264 - 22, py + pheight - 120
+        apart = (cx >= wells_right or cx + cwidth <= wells_left or cy >= wells_bottom or
+                 cy + cheight <= wells_top)
+        self.assertTrue(apart, ((cx, cy, cwidth, cheight), (px, py)))
+        os.makedirs(test_look.ARTIFACTS, exist_ok=True)
+        self.desktop.screenshot(os.path.join(test_look.ARTIFACTS, "colour-panel-1280x800.png"))
 
 
 if __name__ == "__main__":

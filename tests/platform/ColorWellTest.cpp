@@ -162,25 +162,4 @@ TEST_F(ColorWells, TheSwatchShowsTheColourOverACheckerboardAndTheActiveWellARim)
     EXPECT_NE(disabled.pixelColor(22, 11), plain.pixelColor(22, 11));
 }
 
-TEST(ColorPanel, OpensBesideTheWindowOfItsWellAndStaysOnTheScreen)
-{
-    const QRect screen(0, 0, 1440, 900);
-    const QSize size(530, 420);
-    struct Case
-    {
-        QRect anchor;
-        QPoint expected;
-    };
-    const Case cases[] = {
-        // Room on the right.
-        {QRect(550, 290, 340, 340), QPoint(898, 290)},
-        // None on the right: on the left.
-        {QRect(900, 100, 340, 340), QPoint(362, 100)},
-        // Room on neither side, and too low: kept on the screen.
-        {QRect(200, 700, 1000, 150), QPoint(0, 480)},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ColorPanel::PlaceBeside(c.anchor, size, screen), c.expected) << c.anchor.x();
-}
-
 } // namespace

@@ -15,9 +15,9 @@ TEST(PopoverTest, ShowsBelowTheAnchorWithoutTakingTheFocusAndClosesOnAClickElsew
     auto* anchor = new QWidget(&window);
     anchor->setFixedSize(32, 28);
     auto* edit = new QLineEdit(&window);
-    layout->addWidget(anchor);
+    layout->addWidget(anchor, 0, Qt::AlignHCenter);
     layout->addWidget(edit);
-    window.move(400, 200);
+    window.setGeometry(50, 100, 700, 120);
     window.show();
     window.activateWindow();
     edit->setFocus();
@@ -44,4 +44,36 @@ TEST(PopoverTest, ShowsBelowTheAnchorWithoutTakingTheFocusAndClosesOnAClickElsew
 
     QTest::mouseClick(edit, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); }, 2000));
+}
+
+TEST(PopoverTest, StaysInsideItsWindowAndOnTheScreen)
+{
+    const QSize size(300, 62);
+    const QRect screen(0, 0, 1280, 800);
+    const struct
+    {
+        const char* name;
+        QPoint tip;
+        QRect window;
+        int left;
+    } cases[] = {
+        {"centred where there is room", {640, 150}, {290, 126, 700, 524}, 490},
+        // A bell at the window's right end.
+        {"kept from the window's right edge",
+         {966, 150},
+         {290, 126, 700, 524},
+         290 + 700 - 4 - 300},
+        {"kept from its left edge", {300, 150}, {290, 126, 700, 524}, 294},
+        // The window reaches past the screen's right edge: the screen wins.
+        {"on the screen first", {1270, 150}, {900, 100, 700, 400}, 1280 - 4 - 300},
+        // A window narrower than the popover: its left edge, as far as the screen allows.
+        {"a narrow window", {160, 150}, {100, 100, 200, 300}, 104},
+        {"no screen known", {50, 10}, {0, 0, 400, 300}, 4},
+    };
+    for (const auto& c : cases) {
+        const QRect screenOf = std::string(c.name) == "no screen known" ? QRect() : screen;
+        EXPECT_EQ(Popover::FrameFor(c.tip, size, c.window, screenOf),
+                  QRect(QPoint(c.left, c.tip.y()), size))
+            << c.name;
+    }
 }

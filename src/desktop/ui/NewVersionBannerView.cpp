@@ -25,9 +25,14 @@ namespace {
 using Platform::Autoresizer;
 using Sys::Settings;
 
-// The system's yellow and blue.
+// The system's yellow.
 const QColor SystemYellow(255, 204, 0);
-const QColor SystemBlue(0, 122, 255);
+// The system's blue, deep enough that white reads on it at 5.3:1; a style sheet keeps the
+// button's own style from lightening it. Pressed, it darkens.
+const QString DownloadButtonStyle = QStringLiteral(
+    "QPushButton { background-color: #0068D6; color: white; border: 1px solid #0050A8;"
+    " border-radius: 4px; padding: 0 6px; }"
+    "QPushButton:pressed { background-color: #0050A8; }");
 
 } // namespace
 
@@ -43,10 +48,7 @@ NewVersionBannerView::NewVersionBannerView(const QRectF& frame, QWidget* parent)
     const std::array<QRectF, 3> frames = NewVersionBannerLayout::ButtonFrames(frame.width());
     AddButton(QStringLiteral("Visit download page"), frames[0],
               &NewVersionBannerView::VisitDownloadPage);
-    QPalette blue = Buttons.back()->palette();
-    blue.setColor(QPalette::Button, SystemBlue);
-    blue.setColor(QPalette::ButtonText, Qt::white);
-    Buttons.back()->setPalette(blue);
+    Buttons.back()->setStyleSheet(DownloadButtonStyle);
     AddButton(QStringLiteral("Never check for updates"), frames[1],
               &NewVersionBannerView::NeverCheckForUpdates);
     AddButton(QStringLiteral("Remind me later"), frames[2], &NewVersionBannerView::RemindMeLater);

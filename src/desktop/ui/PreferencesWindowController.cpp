@@ -21,6 +21,8 @@ using Sys::SystemFontLookup;
 namespace {
 
 constexpr QSizeF kContentSize(340, 142);
+// The margin the controls keep from the window's left and right edges.
+constexpr double kEdgeMargin = 20;
 
 } // namespace
 
@@ -47,9 +49,9 @@ PreferencesWindowController::PreferencesWindowController()
     linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
     reset->setPalette(linkPalette);
     // The whole link stays legible where its text is wider than planned: it grows to the right,
-    // up to the window's edge.
-    const double resetWidth =
-        std::clamp(double(reset->sizeHint().width()), 160.0, double(kContentSize.width()) - 148);
+    // and the window with it, so that it keeps its margin from the edge.
+    const double resetWidth = std::max(double(reset->sizeHint().width()), 160.0);
+    window_->setFixedWidth(int(std::max(kContentSize.width(), 148 + resetWidth + kEdgeMargin)));
     window_->Add(reset, QRectF(148, 60, resetWidth, 20));
 
     auto* notify = new QCheckBox(QStringLiteral("Notify on new releases"), window_.get());

@@ -33,9 +33,7 @@ QColor ReminderBellButton::TintColor() const
 
 QColor ReminderBellButton::SecondaryLabelColor(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(color.alphaF() * 0.55f);
-    return color;
+    return palette.color(QPalette::PlaceholderText);
 }
 
 QPainterPath ReminderBellButton::BellShape(double size, bool filled)

@@ -1,9 +1,10 @@
 #pragma once
 
 // The reminder bell in the title bar: a flat button that draws a bell in vector shapes, as an
-// outline or filled, in one of two tints. The secondary-label grey is taken from the window
-// text colour of the bell's palette, which it inherits from the title bar, so a title bar that
-// picks light or dark text for its background tints the bell alike.
+// outline or filled, in one of two tints. The secondary-label grey is taken from the
+// placeholder text colour of the bell's palette, which it inherits from the title bar, so a
+// title bar that picks light or dark text for its background, dimmed only as far as it stays
+// legible there, tints the bell alike.
 
 #include "desktop/ui/ReminderBellModel.h"
 
@@ -28,7 +29,7 @@ public:
     // The colour the tint stands for on this button now.
     QColor TintColor() const;
 
-    // Text that is less prominent than a label: the palette's window text at half strength.
+    // Text that is less prominent than a label: the palette's placeholder text.
     static QColor SecondaryLabelColor(const QPalette& palette);
     static const QColor SystemYellow;
 

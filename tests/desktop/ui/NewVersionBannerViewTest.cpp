@@ -2,18 +2,22 @@
 
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/UpdatePostponement.h"
+#include "platform/ContrastChoice.h"
 #include "platform/Defaults.h"
 #include "platform/Frame.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 using Vellumory::Desktop::Sys::Settings;
 using Vellumory::Desktop::Sys::UpdatePostponement;
 using Vellumory::Desktop::UI::NewVersionBannerView;
+using Vellumory::Platform::ContrastChoice;
 
 namespace {
 
@@ -148,4 +152,29 @@ TEST_F(NewVersionBannerViewTest, IsAYellowStrip)
 {
     NewVersionBannerView& view = Show(900);
     EXPECT_EQ(view.grab().toImage().pixelColor(4, 4), QColor(255, 204, 0));
+}
+
+TEST_F(NewVersionBannerViewTest, EveryButtonTitleReadsAtLeastFourAndAHalfToOneOnItsFace)
+{
+    NewVersionBannerView& view = Show(900);
+    for (QPushButton* button : view.Buttons) {
+        // The face is the colour that most of the button's middle row shows; the title is
+        // drawn in the one that differs most from it.
+        const QImage image = button->grab().toImage();
+        std::map<QRgb, int> counts;
+        const int row = image.height() / 2;
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, row)];
+        const QColor face = std::ranges::max_element(counts, {}, [](const auto& entry) {
+                                return entry.second;
+                            })->first;
+        double title = 1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+                title = std::max(title, ContrastChoice::Ratio(image.pixelColor(x, y), face));
+        EXPECT_GE(title, ContrastChoice::Readable) << button->text().toStdString();
+        EXPECT_GE(ContrastChoice::Ratio(button->palette().color(QPalette::ButtonText), face),
+                  ContrastChoice::Readable)
+            << button->text().toStdString();
+    }
 }

@@ -97,7 +97,9 @@ TEST_F(PreferencesWindow, BuildsTheWindowFromTheSavedSettings)
     PreferencesWindowController controller;
     QWidget* window = controller.Window();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Preferences"));
-    EXPECT_EQ(window->size(), QSize(340, 142));
+    // As wide as planned, or wider where the reset link needs it.
+    EXPECT_EQ(window->height(), 142);
+    EXPECT_GE(window->width(), 340);
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
@@ -116,10 +118,12 @@ TEST_F(PreferencesWindow, BuildsTheWindowFromTheSavedSettings)
     const QPushButton* reset = ResetLink(controller);
     ASSERT_NE(reset, nullptr);
     EXPECT_EQ(reset->text(), QStringLiteral("Reset keyboard shortcut to default"));
-    // A text wider than the planned 160 widens the link up to the window's edge.
+    // A text wider than the planned 160 widens the link, and the window keeps a margin of 20
+    // beyond it, as on the left.
     EXPECT_EQ(reset->geometry().topLeft(), QPoint(148, 142 - 60 - 20));
     EXPECT_EQ(reset->height(), 20);
-    EXPECT_EQ(reset->width(), std::clamp(reset->sizeHint().width(), 160, 340 - 148));
+    EXPECT_EQ(reset->width(), std::max(reset->sizeHint().width(), 160));
+    EXPECT_EQ(window->width(), std::max(340, 148 + reset->width() + 20));
     EXPECT_TRUE(reset->isFlat());
     EXPECT_TRUE(reset->font().underline());
     EXPECT_EQ(reset->palette().color(QPalette::ButtonText), reset->palette().color(QPalette::Link));

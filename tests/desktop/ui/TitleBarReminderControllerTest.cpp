@@ -4,6 +4,7 @@
 #include "desktop/ui/ReminderBellButton.h"
 #include "platform/Application.h"
 #include "platform/OneShotTimer.h"
+#include "platform/TitleBar.h"
 #include "platform/TitledWindow.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 
 using namespace Vellumory;
@@ -284,7 +286,7 @@ TEST(ReminderBellButtonTest, DrawsTheOutlineInTheTextColourAndTheFilledBellInYel
     // On a dark title bar, whose text is light, the outline is light too.
     QPalette dark;
     dark.setColor(QPalette::Button, Qt::black);
-    dark.setColor(QPalette::WindowText, Qt::white);
+    Platform::TitleBar::SetForeground(dark, Qt::white, Platform::TitleBar::SecondaryStrength);
     bell.setPalette(dark);
     bell.setAutoFillBackground(true);
     const QPoint middle(16, 14);
@@ -299,4 +301,45 @@ TEST(ReminderBellButtonTest, DrawsTheOutlineInTheTextColourAndTheFilledBellInYel
     const QImage filled = bell.grab().toImage();
     EXPECT_GT(count(filled, isYellow), 50);
     EXPECT_EQ(filled.pixelColor(middle), ReminderBellButton::SystemYellow);
+}
+
+TEST_F(TitleBarReminderControllerTest, DialogButtonsStandApartAndThePopoverStaysInTheWindow)
+{
+    window.setGeometry(100, 100, 700, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The row of buttons under a dialog's texts: apart from each other, each title with room
+    // to spare on both sides.
+    const auto expectApart = [](QDialog& dialog) {
+        std::vector<QPushButton*> row;
+        for (QPushButton* button :
+             dialog.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+            row.push_back(button);
+        std::ranges::sort(row, {}, [](const QPushButton* button) { return button->x(); });
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const QString title = row[i]->text();
+            EXPECT_GE(row[i]->width(), row[i]->fontMetrics().horizontalAdvance(title) + 16)
+                << title.toStdString();
+            if (i > 0) {
+                EXPECT_GE(row[i]->x() - row[i - 1]->geometry().right(), 4) << title.toStdString();
+            }
+        }
+        return row.size();
+    };
+    ClickBell({[&](QDialog& dialog) {
+        EXPECT_EQ(expectApart(dialog), 2u);
+        DialogScript::Click("5 min")(dialog);
+    }});
+    QWidget* popover = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "Popover" && widget->isVisible())
+            popover = widget;
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(window.geometry().contains(QRect(popover->x(), window.y(), popover->width(), 1)))
+        << popover->x() << " " << popover->width();
+
+    ClickBell({[&](QDialog& dialog) {
+        EXPECT_EQ(expectApart(dialog), 3u);
+        DialogScript::Click("Close")(dialog);
+    }});
 }
