@@ -46,8 +46,9 @@ class TitleBarMenuDelegate;
 
 // The application's delegate: builds the note window, its editor and the look at launch, wires
 // every edit to the note store, and saves the note, caret and scroll offset at quit. It owns
-// everything it builds for the life of the process.
-class AppDelegate : public Platform::ApplicationDelegate
+// everything it builds for the life of the process. It is a QObject so that the work it posts
+// goes with it.
+class AppDelegate : public QObject, public Platform::ApplicationDelegate
 {
 public:
     AppDelegate();

@@ -37,7 +37,7 @@ void ThemesMenuDelegate::MenuWillHighlightItem(QAction* item)
 
 void ThemesMenuDelegate::MenuDidClose()
 {
-    Platform::PostToMainThread([this] {
+    Platform::PostToMainThread(this, [this] {
         if (!Committed)
             RestoreSaved();
     });

@@ -9,6 +9,7 @@
 #include "platform/MenuDelegate.h"
 
 #include <QColor>
+#include <QObject>
 #include <optional>
 #include <span>
 #include <vector>
@@ -26,7 +27,8 @@ class BlockCaretTextView;
 
 namespace Vellumory::Desktop {
 
-class ThemesMenuDelegate : public Platform::MenuDelegate
+// A QObject so that its posted close step goes with it.
+class ThemesMenuDelegate : public QObject, public Platform::MenuDelegate
 {
 public:
     ThemesMenuDelegate();
