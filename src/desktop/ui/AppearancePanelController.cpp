@@ -4,6 +4,7 @@
 #include "desktop/sys/SystemFontLookup.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/ui/BlockCaretTextView.h"
+#include "desktop/ui/SmallLabel.h"
 #include "platform/ColorWell.h"
 #include "platform/PanelWindow.h"
 #include "platform/Slider.h"
@@ -92,10 +93,7 @@ AppearancePanelController::~AppearancePanelController()
 QLabel* AppearancePanelController::MakeLabel(const QString& text, const QRectF& frame,
                                              Platform::PanelWindow& window)
 {
-    auto* label = new QLabel(text);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setAutoFillBackground(false);
-    label->setFont(SystemFontLookup::SmallSystemFont());
+    QLabel* label = SmallLabel::Make(text);
     window.Add(label, frame);
     return label;
 }
