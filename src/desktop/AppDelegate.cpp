@@ -195,8 +195,7 @@ const Sys::Theme& SavedTheme()
 
 void AppDelegate::ApplySavedTheme()
 {
-    Sys::ThemeService::Apply(SavedTheme(), Settings::LoadColorOverrides(), *TextView, *ScrollView,
-                             *Window, Settings::WindowOpacity());
+    Sys::ThemeService::ApplyLook(Sys::ThemeService::SavedLook(), *TextView, *ScrollView, *Window);
 }
 
 void AppDelegate::SystemColorsChanged()

@@ -290,8 +290,8 @@ void AppDelegate::ThemeChosen(QAction* sender, const Sys::Theme& theme)
     Settings::ClearColorOverrides();
     Settings::SetWindowOpacity(1.0f);
     if (TextView && ScrollView && Window)
-        Sys::ThemeService::Apply(theme, Sys::ColorOverrides{}, *TextView, *ScrollView, *Window,
-                                 1.0f);
+        Sys::ThemeService::ApplyLook(Sys::ThemeService::SavedLook(), *TextView, *ScrollView,
+                                     *Window);
 }
 
 void AppDelegate::PresetChosen(QAction* sender, const Sys::TitleBarGradientPreset& preset)

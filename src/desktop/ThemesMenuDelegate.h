@@ -5,10 +5,10 @@
 // the theme items, or the menu closes without a theme being chosen, the look from before the
 // menu opened comes back. A theme choice sets Committed, so the closing keeps it.
 
+#include "desktop/sys/Look.h"
 #include "desktop/sys/Theme.h"
 #include "platform/MenuDelegate.h"
 
-#include <QColor>
 #include <QObject>
 #include <optional>
 #include <span>
@@ -46,12 +46,8 @@ public:
     // The menu's theme items, item i for theme i; the application delegate's own array.
     const std::vector<QAction*>* ThemeItems = nullptr;
 
-    std::optional<QColor> SavedBackground;
-    std::optional<QColor> SavedText;
-    std::optional<QColor> SavedCaret;
-    std::optional<QColor> SavedSelection;
-    std::optional<QColor> SavedLineHighlight;
-    float SavedAlpha = 0;
+    // The look shown when the menu opened, which the closing brings back.
+    std::optional<Sys::Look> Saved;
     bool Committed = false;
 };
 
