@@ -148,6 +148,13 @@ private:
     void CreateTitleBarMenuDelegate();
     void ObserveTextChanges();
 
+    // The menus of the menu bar, in its order, each from a table of its items.
+    void AddApplicationMenu(std::function<void()> checkForUpdates);
+    void AddEditMenu();
+    // Themes, with its Title Bar Style submenu; fills the look menus' item arrays.
+    void AddThemesMenu();
+    void AddWindowAndHelpMenus();
+
     void ThemeChosen(QAction* sender, const Sys::Theme& theme);
     void PresetChosen(QAction* sender, const Sys::TitleBarGradientPreset& preset);
     void CustomTitleBarChosen();

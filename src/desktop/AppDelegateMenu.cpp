@@ -123,6 +123,14 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
     palette.setColor(QPalette::Window, Qt::transparent);
     MainMenu->setPalette(palette);
 
+    AddApplicationMenu(std::move(checkForUpdates));
+    AddEditMenu();
+    AddThemesMenu();
+    AddWindowAndHelpMenus();
+}
+
+void AppDelegate::AddApplicationMenu(std::function<void()> checkForUpdates)
+{
     auto* application = new QMenu(QStringLiteral("Vellumory"), MainMenu);
     AddLines(*application,
              {
@@ -149,7 +157,10 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
                   [] { Platform::Application::Instance().Terminate(); }},
              });
     MainMenu->addMenu(application);
+}
 
+void AppDelegate::AddEditMenu()
+{
     auto* edit = new QMenu(QStringLiteral("Edit"), MainMenu);
     Platform::ResponderChain::FollowFocus();
     AddResponderLines(*edit, {
@@ -192,7 +203,10 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
         });
     }
     MainMenu->addMenu(edit);
+}
 
+void AppDelegate::AddThemesMenu()
+{
     ThemesMenu = new QMenu(QStringLiteral("Themes"), MainMenu);
     const QString savedThemeName = Settings::ThemeName();
 
@@ -238,7 +252,10 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
         ThemeItems[i] = item;
     }
     MainMenu->addMenu(ThemesMenu);
+}
 
+void AppDelegate::AddWindowAndHelpMenus()
+{
     auto* window = new QMenu(QStringLiteral("Window"), MainMenu);
     AddLines(*window, {
                           {"Minimize", QKeySequence(Qt::CTRL | Qt::Key_M), Qt::ApplicationShortcut,
@@ -265,7 +282,6 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
                   }},
              });
     MainMenu->addMenu(help);
-
     Platform::WindowsMenu::Install(*window);
 }
 
