@@ -198,8 +198,7 @@ const Sys::Theme& SavedTheme()
 
 void AppDelegate::ApplySavedTheme()
 {
-    Sys::ThemeService::Apply(SavedTheme(), Settings::LoadColorOverrides(), *TextView, *ScrollView,
-                             *Window, Settings::WindowOpacity());
+    Sys::ThemeService::ApplyLook(Sys::ThemeService::SavedLook(), *TextView, *ScrollView, *Window);
 }
 
 void AppDelegate::SystemColorsChanged()
@@ -229,7 +228,7 @@ void AppDelegate::ObserveTextChanges()
 
 void AppDelegate::RestoreCaretPosition()
 {
-    Platform::PostToMainThread([this] {
+    Platform::PostToMainThread(this, [this] {
         const qsizetype length = TextView->document()->characterCount() - 1;
         const qint32 position =
             ShellLayout::CaretRestorePosition(length, IsFirstRun, Settings::CaretPosition());
@@ -240,7 +239,8 @@ void AppDelegate::RestoreCaretPosition()
 
 void AppDelegate::RestoreScrollPosition()
 {
-    Platform::PostToMainThread([this] { TextView->SetScrollOffset(Settings::ScrollPosition()); });
+    Platform::PostToMainThread(this,
+                               [this] { TextView->SetScrollOffset(Settings::ScrollPosition()); });
 }
 
 void AppDelegate::ApplicationShouldTerminate()
@@ -326,11 +326,8 @@ AppDelegate::BannerCallbacks AppDelegate::PlaceNewVersionBanner(QWidget* banner)
 
 void AppDelegate::SetupNewVersionBanner()
 {
-    Updater->NewVersionAvailable.Add([this, window = QPointer<QWidget>(Window)] {
-        Platform::PostToMainThread([this, window] {
-            // The window goes only with the delegate; without it there is nothing to show.
-            if (!window)
-                return;
+    Updater->NewVersionAvailable.Add([this] {
+        Platform::PostToMainThread(this, [this] {
             auto* banner = new UI::NewVersionBannerView(
                 QRectF(0, 0, ContentAreaFrame().width(), ShellLayout::kBannerHeight));
             BannerCallbacks callbacks = PlaceNewVersionBanner(banner);

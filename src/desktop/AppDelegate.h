@@ -46,8 +46,9 @@ class TitleBarMenuDelegate;
 
 // The application's delegate: builds the note window, its editor and the look at launch, wires
 // every edit to the note store, and saves the note, caret and scroll offset at quit. It owns
-// everything it builds for the life of the process.
-class AppDelegate : public Platform::ApplicationDelegate
+// everything it builds for the life of the process. It is a QObject so that the work it posts
+// goes with it.
+class AppDelegate : public QObject, public Platform::ApplicationDelegate
 {
 public:
     AppDelegate();
@@ -146,6 +147,13 @@ private:
     void CreateThemesMenuDelegate();
     void CreateTitleBarMenuDelegate();
     void ObserveTextChanges();
+
+    // The menus of the menu bar, in its order, each from a table of its items.
+    void AddApplicationMenu(std::function<void()> checkForUpdates);
+    void AddEditMenu();
+    // Themes, with its Title Bar Style submenu; fills the look menus' item arrays.
+    void AddThemesMenu();
+    void AddWindowAndHelpMenus();
 
     void ThemeChosen(QAction* sender, const Sys::Theme& theme);
     void PresetChosen(QAction* sender, const Sys::TitleBarGradientPreset& preset);

@@ -47,29 +47,61 @@ QAction* AddItem(QMenu& menu, const QString& title, const QKeySequence& key = {}
     return item;
 }
 
-// An item whose action goes to the widget with the keyboard focus, enabled in the open menu
-// while that widget can act on it. With takeLine, the note editor takes the line holding the
-// caret when nothing is selected, as the item's key does there.
-void AddResponderItem(QMenu& menu, const QString& title, const QKeySequence& key,
-                      const char* action, void (UI::BlockCaretTextView::*takeLine)() = nullptr)
+// One line of a menu's table: a separator when it has no title. The key reaches as far as its
+// context says (the window holding the menu by default).
+struct MenuLine
 {
-    QAction* item = AddItem(menu, title, key);
-    QObject::connect(item, &QAction::triggered, &menu, [action, takeLine] {
-        auto* editor =
-            qobject_cast<UI::BlockCaretTextView*>(Platform::ResponderChain::Target(action));
-        if (takeLine && editor && !editor->textCursor().hasSelection())
-            (editor->*takeLine)();
-        else
-            Platform::ResponderChain::SendAction(action);
-    });
-    Platform::MenuValidation::Add(menu, item,
-                                  [action] { return EditMenuValidation::IsValidNow(action); });
+    const char* Title = nullptr;
+    QKeySequence Key = {};
+    Qt::ShortcutContext Reach = Qt::WindowShortcut;
+    std::function<void()> Run = {};
+};
+
+void AddLines(QMenu& menu, std::initializer_list<MenuLine> lines)
+{
+    for (const MenuLine& line : lines) {
+        if (!line.Title) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* item = AddItem(menu, QString::fromUtf8(line.Title), line.Key);
+        item->setShortcutContext(line.Reach);
+        QObject::connect(item, &QAction::triggered, &menu, line.Run);
+    }
 }
 
-// Reached from any of the application's windows, not only the note window.
-void ApplicationWide(QAction* item)
+// One line of the Edit menu's table: a separator when it has no title. The item's action goes
+// to the widget with the keyboard focus, enabled in the open menu while that widget can act on
+// it. With TakeLine, the note editor takes the line holding the caret when nothing is
+// selected, as the item's key does there.
+struct ResponderLine
 {
-    item->setShortcutContext(Qt::ApplicationShortcut);
+    const char* Title = nullptr;
+    QKeySequence Key = {};
+    const char* Action = nullptr;
+    void (UI::BlockCaretTextView::*TakeLine)() = nullptr;
+};
+
+void AddResponderLines(QMenu& menu, std::initializer_list<ResponderLine> lines)
+{
+    for (const ResponderLine& line : lines) {
+        if (!line.Title) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* item = AddItem(menu, QString::fromUtf8(line.Title), line.Key);
+        QObject::connect(
+            item, &QAction::triggered, &menu, [action = line.Action, takeLine = line.TakeLine] {
+                auto* editor =
+                    qobject_cast<UI::BlockCaretTextView*>(Platform::ResponderChain::Target(action));
+                if (takeLine && editor && !editor->textCursor().hasSelection())
+                    (editor->*takeLine)();
+                else
+                    Platform::ResponderChain::SendAction(action);
+            });
+        Platform::MenuValidation::Add(
+            menu, item, [action = line.Action] { return EditMenuValidation::IsValidNow(action); });
+    }
 }
 
 // Leaves the chosen item, if any, the only one of items with a check mark.
@@ -92,55 +124,58 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
     palette.setColor(QPalette::Window, Qt::transparent);
     MainMenu->setPalette(palette);
 
-    auto* application = new QMenu(QStringLiteral("Vellumory"), MainMenu);
-    QObject::connect(AddItem(*application, QStringLiteral("About Vellumory")), &QAction::triggered,
-                     application, [this] { ShowAboutPanel(); });
-    QObject::connect(AddItem(*application, QStringLiteral("Check for Updates…")),
-                     &QAction::triggered, application,
-                     [checkForUpdates = std::move(checkForUpdates)] {
-                         if (checkForUpdates)
-                             checkForUpdates();
-                     });
-    application->addSeparator();
-    QAction* preferences = AddItem(*application, QStringLiteral("Preferences…"),
-                                   QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    ApplicationWide(preferences);
-    QObject::connect(preferences, &QAction::triggered, application, [this] { ShowPreferences(); });
-    application->addSeparator();
-    QAction* hide =
-        AddItem(*application, QStringLiteral("Hide Vellumory"), QKeySequence(Qt::CTRL | Qt::Key_H));
-    ApplicationWide(hide);
-    QObject::connect(hide, &QAction::triggered, application,
-                     [] { Platform::Application::Instance().Hide(); });
-    QAction* hideOthers =
-        AddItem(*application, QStringLiteral("Hide Others"), QKeySequence(Qt::CTRL | Qt::Key_H));
-    // Both items show the same key; the key press belongs to the first, "Hide Vellumory", so
-    // this one's key is bound to nothing but the menu widget itself.
-    hideOthers->setShortcutContext(Qt::WidgetShortcut);
-    QObject::connect(hideOthers, &QAction::triggered, application,
-                     [] { Platform::Workspace::Instance().MinimizeOtherApplications(); });
-    application->addSeparator();
-    QAction* quit =
-        AddItem(*application, QStringLiteral("Quit Vellumory"), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    ApplicationWide(quit);
-    QObject::connect(quit, &QAction::triggered, application,
-                     [] { Platform::Application::Instance().Terminate(); });
-    MainMenu->addMenu(application);
+    AddApplicationMenu(std::move(checkForUpdates));
+    AddEditMenu();
+    AddThemesMenu();
+    AddWindowAndHelpMenus();
+}
 
+void AppDelegate::AddApplicationMenu(std::function<void()> checkForUpdates)
+{
+    auto* application = new QMenu(QStringLiteral("Vellumory"), MainMenu);
+    AddLines(*application,
+             {
+                 {"About Vellumory", {}, Qt::WindowShortcut, [this] { ShowAboutPanel(); }},
+                 {"Check for Updates…",
+                  {},
+                  Qt::WindowShortcut,
+                  [checkForUpdates = std::move(checkForUpdates)] {
+                      if (checkForUpdates)
+                          checkForUpdates();
+                  }},
+                 {},
+                 {"Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma), Qt::ApplicationShortcut,
+                  [this] { ShowPreferences(); }},
+                 {},
+                 {"Hide Vellumory", QKeySequence(Qt::CTRL | Qt::Key_H), Qt::ApplicationShortcut,
+                  [] { Platform::Application::Instance().Hide(); }},
+                 // Both items show the same key; the key press belongs to the first, "Hide
+                 // Vellumory", so this one's key is bound to nothing but the menu widget itself.
+                 {"Hide Others", QKeySequence(Qt::CTRL | Qt::Key_H), Qt::WidgetShortcut,
+                  [] { Platform::Workspace::Instance().MinimizeOtherApplications(); }},
+                 {},
+                 {"Quit Vellumory", QKeySequence(Qt::CTRL | Qt::Key_Q), Qt::ApplicationShortcut,
+                  [] { Platform::Application::Instance().Terminate(); }},
+             });
+    MainMenu->addMenu(application);
+}
+
+void AppDelegate::AddEditMenu()
+{
     auto* edit = new QMenu(QStringLiteral("Edit"), MainMenu);
     Platform::ResponderChain::FollowFocus();
-    AddResponderItem(*edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), "undo");
-    AddResponderItem(*edit, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                     "redo");
-    edit->addSeparator();
-    AddResponderItem(*edit, QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), "cut",
-                     &UI::BlockCaretTextView::CutCurrentLine);
-    AddResponderItem(*edit, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), "copy",
-                     &UI::BlockCaretTextView::CopyCurrentLine);
-    AddResponderItem(*edit, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), "paste");
-    AddResponderItem(*edit, QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                     "selectAll");
-    edit->addSeparator();
+    AddResponderLines(*edit, {
+                                 {"Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo"},
+                                 {"Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "redo"},
+                                 {},
+                                 {"Cut", QKeySequence(Qt::CTRL | Qt::Key_X), "cut",
+                                  &UI::BlockCaretTextView::CutCurrentLine},
+                                 {"Copy", QKeySequence(Qt::CTRL | Qt::Key_C), "copy",
+                                  &UI::BlockCaretTextView::CopyCurrentLine},
+                                 {"Paste", QKeySequence(Qt::CTRL | Qt::Key_V), "paste"},
+                                 {"Select All", QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll"},
+                                 {},
+                             });
     const struct
     {
         const char* title;
@@ -169,7 +204,10 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
         });
     }
     MainMenu->addMenu(edit);
+}
 
+void AppDelegate::AddThemesMenu()
+{
     ThemesMenu = new QMenu(QStringLiteral("Themes"), MainMenu);
     const QString savedThemeName = Settings::ThemeName();
 
@@ -196,11 +234,12 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
         TitleBarMenu->addAction(MakePresetItem(i, savedTitleBarName));
 
     ThemesMenu->addMenu(TitleBarMenu);
-    QObject::connect(AddItem(*ThemesMenu, QStringLiteral("Customize Theme…")), &QAction::triggered,
-                     ThemesMenu, [this] { ShowAppearancePanel(); });
-    QObject::connect(AddItem(*ThemesMenu, QStringLiteral("Customize Font…")), &QAction::triggered,
-                     ThemesMenu, [this] { ShowFontPanel(); });
-    ThemesMenu->addSeparator();
+    AddLines(*ThemesMenu,
+             {
+                 {"Customize Theme…", {}, Qt::WindowShortcut, [this] { ShowAppearancePanel(); }},
+                 {"Customize Font…", {}, Qt::WindowShortcut, [this] { ShowFontPanel(); }},
+                 {},
+             });
 
     const auto themes = Sys::ThemeService::Themes();
     ThemeItems.assign(themes.size(), nullptr);
@@ -214,27 +253,36 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
         ThemeItems[i] = item;
     }
     MainMenu->addMenu(ThemesMenu);
+}
 
+void AppDelegate::AddWindowAndHelpMenus()
+{
     auto* window = new QMenu(QStringLiteral("Window"), MainMenu);
-    QAction* minimize =
-        AddItem(*window, QStringLiteral("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M));
-    ApplicationWide(minimize);
-    QObject::connect(minimize, &QAction::triggered, window, [] {
-        if (QWidget* active = QApplication::activeWindow())
-            active->showMinimized();
-    });
+    AddLines(*window, {
+                          {"Minimize", QKeySequence(Qt::CTRL | Qt::Key_M), Qt::ApplicationShortcut,
+                           [] {
+                               if (QWidget* active = QApplication::activeWindow())
+                                   active->showMinimized();
+                           }},
+                      });
     MainMenu->addMenu(window);
 
     auto* help = new QMenu(QStringLiteral("Help"), MainMenu);
-    QObject::connect(AddItem(*help, QStringLiteral("Visit Product Website")), &QAction::triggered,
-                     help,
-                     [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductWebsite))); });
-    QObject::connect(
-        AddItem(*help, QStringLiteral("Show Note in File Manager")), &QAction::triggered, help, [] {
-            Platform::FileViewer().ActivateSelecting(Core::Storage::SaveNoteService::FilePath());
-        });
+    AddLines(*help,
+             {
+                 {"Visit Product Website",
+                  {},
+                  Qt::WindowShortcut,
+                  [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductWebsite))); }},
+                 {"Show Note in File Manager",
+                  {},
+                  Qt::WindowShortcut,
+                  [] {
+                      Platform::FileViewer().ActivateSelecting(
+                          Core::Storage::SaveNoteService::FilePath());
+                  }},
+             });
     MainMenu->addMenu(help);
-
     Platform::WindowsMenu::Install(*window);
     Platform::MenuBarKeys::Install(*MainMenu);
 }
@@ -260,8 +308,8 @@ void AppDelegate::ThemeChosen(QAction* sender, const Sys::Theme& theme)
     Settings::ClearColorOverrides();
     Settings::SetWindowOpacity(1.0f);
     if (TextView && ScrollView && Window)
-        Sys::ThemeService::Apply(theme, Sys::ColorOverrides{}, *TextView, *ScrollView, *Window,
-                                 1.0f);
+        Sys::ThemeService::ApplyLook(Sys::ThemeService::SavedLook(), *TextView, *ScrollView,
+                                     *Window);
 }
 
 void AppDelegate::PresetChosen(QAction* sender, const Sys::TitleBarGradientPreset& preset)

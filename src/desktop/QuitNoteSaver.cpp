@@ -40,7 +40,7 @@ bool QuitNoteSaver::Save(const QString& text, const QWidget* window)
         alert.MessageText = QStringLiteral("The note could not be saved");
         alert.InformativeText =
             QStringLiteral("Vellumory could not write %1 (%2).\n\n%3").arg(note, reason, kept);
-        alert.AlertStyle = QMessageBox::Warning;
+        alert.AlertStyle = Platform::ModalAlert::Warning;
         alert.RunModal();
     }
     return false;

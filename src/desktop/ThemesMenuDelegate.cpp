@@ -5,7 +5,6 @@
 #include "platform/MainThread.h"
 #include "platform/TitledWindow.h"
 
-#include <QPalette>
 #include <algorithm>
 
 namespace Vellumory::Desktop {
@@ -15,12 +14,9 @@ ThemesMenuDelegate::ThemesMenuDelegate() = default;
 void ThemesMenuDelegate::MenuWillOpen()
 {
     Committed = false;
-    SavedBackground = TextView->palette().color(QPalette::Base);
-    SavedText = TextView->palette().color(QPalette::Text);
-    SavedCaret = TextView->CaretColor;
-    SavedSelection = TextView->SelectionColor;
-    SavedLineHighlight = TextView->LineHighlightColor;
-    SavedAlpha = static_cast<float>(NoteWindow->Opacity());
+    // The window's opacity is kept as it stands.
+    Saved = TextView->ShownLook;
+    Saved->Opacity = float(NoteWindow->Opacity());
 }
 
 void ThemesMenuDelegate::MenuWillHighlightItem(QAction* item)
@@ -31,13 +27,13 @@ void ThemesMenuDelegate::MenuWillHighlightItem(QAction* item)
         RestoreSaved();
         return;
     }
-    Sys::ThemeService::Apply(Themes[index], Sys::ColorOverrides{}, *TextView, *ScrollView,
-                             *NoteWindow, 1.0f);
+    Sys::ThemeService::ApplyLook(Sys::ThemeService::Resolve(Themes[index], {}, 1.0f), *TextView,
+                                 *ScrollView, *NoteWindow);
 }
 
 void ThemesMenuDelegate::MenuDidClose()
 {
-    Platform::PostToMainThread([this] {
+    Platform::PostToMainThread(this, [this] {
         if (!Committed)
             RestoreSaved();
     });
@@ -45,11 +41,8 @@ void ThemesMenuDelegate::MenuDidClose()
 
 void ThemesMenuDelegate::RestoreSaved()
 {
-    if (!SavedBackground || !SavedText)
-        return;
-    Sys::ThemeService::ApplyColors(*SavedBackground, *SavedText, SavedCaret, SavedSelection,
-                                   SavedLineHighlight, *TextView, *ScrollView, *NoteWindow,
-                                   SavedAlpha);
+    if (Saved)
+        Sys::ThemeService::ApplyLook(*Saved, *TextView, *ScrollView, *NoteWindow);
 }
 
 } // namespace Vellumory::Desktop

@@ -5,10 +5,11 @@
 // the theme items, or the menu closes without a theme being chosen, the look from before the
 // menu opened comes back. A theme choice sets Committed, so the closing keeps it.
 
+#include "desktop/sys/Look.h"
 #include "desktop/sys/Theme.h"
 #include "platform/MenuDelegate.h"
 
-#include <QColor>
+#include <QObject>
 #include <optional>
 #include <span>
 #include <vector>
@@ -26,7 +27,8 @@ class BlockCaretTextView;
 
 namespace Vellumory::Desktop {
 
-class ThemesMenuDelegate : public Platform::MenuDelegate
+// A QObject so that its posted close step goes with it.
+class ThemesMenuDelegate : public QObject, public Platform::MenuDelegate
 {
 public:
     ThemesMenuDelegate();
@@ -44,12 +46,8 @@ public:
     // The menu's theme items, item i for theme i; the application delegate's own array.
     const std::vector<QAction*>* ThemeItems = nullptr;
 
-    std::optional<QColor> SavedBackground;
-    std::optional<QColor> SavedText;
-    std::optional<QColor> SavedCaret;
-    std::optional<QColor> SavedSelection;
-    std::optional<QColor> SavedLineHighlight;
-    float SavedAlpha = 0;
+    // The look shown when the menu opened, which the closing brings back.
+    std::optional<Sys::Look> Saved;
     bool Committed = false;
 };
 

@@ -32,7 +32,7 @@ void TitleBarMenuDelegate::MenuWillHighlightItem(QAction* item)
 
 void TitleBarMenuDelegate::MenuDidClose()
 {
-    Platform::PostToMainThread([this] {
+    Platform::PostToMainThread(this, [this] {
         if (!Committed)
             RestoreSaved();
     });

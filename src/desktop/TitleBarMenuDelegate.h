@@ -8,6 +8,7 @@
 #include "desktop/sys/TitleBarGradientPreset.h"
 #include "platform/MenuDelegate.h"
 
+#include <QObject>
 #include <QString>
 #include <span>
 #include <vector>
@@ -24,7 +25,8 @@ namespace UI {
 class TitleBarGradientView;
 }
 
-class TitleBarMenuDelegate : public Platform::MenuDelegate
+// A QObject so that its posted close step goes with it.
+class TitleBarMenuDelegate : public QObject, public Platform::MenuDelegate
 {
 public:
     TitleBarMenuDelegate();

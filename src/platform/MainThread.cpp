@@ -7,7 +7,12 @@ namespace Vellumory::Platform {
 
 void PostToMainThread(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+    PostToMainThread(QCoreApplication::instance(), std::move(work));
+}
+
+void PostToMainThread(QObject* owner, std::function<void()> work)
+{
+    QMetaObject::invokeMethod(owner, std::move(work), Qt::QueuedConnection);
 }
 
 } // namespace Vellumory::Platform

@@ -16,8 +16,6 @@ public:
     // An arrow key moves the knob by keyIncrement; a drag moves it in tenths of that.
     Slider(double minValue, double maxValue, double keyIncrement, QWidget* parent = nullptr);
 
-    double MinValue() const { return min_; }
-    double MaxValue() const { return max_; }
     double DoubleValue() const { return value_; }
     // Clamped to the range.
     void SetDoubleValue(double value);

@@ -23,7 +23,6 @@ public:
     TitleBarButton(Glyph glyph, QWidget* parent);
 
     void SetGlyph(Glyph glyph);
-    Glyph CurrentGlyph() const { return glyph_; }
 
     QSize sizeHint() const override;
 

@@ -65,7 +65,6 @@ public:
     // Restores the frame saved under name, if there is a usable one, and saves the frame under
     // it from now on whenever the window moves or resizes in its normal state.
     void SetFrameAutosaveName(const QString& name);
-    QString FrameAutosaveName() const { return autosaveName_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 #include "desktop/ui/BlockCaretTextView.h"
 #include "desktop/ui/NewVersionBannerView.h"
 #include "platform/Defaults.h"
+#include "platform/Frame.h"
 #include "platform/TitledWindow.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 
 using Vellumory::Core::Storage::SaveNoteService;
 using Vellumory::Desktop::AppDelegate;
+using Vellumory::Platform::Frame;
 
 namespace {
 
@@ -41,9 +43,8 @@ protected:
     // The scroll view's frame in the content view, bottom-left origin.
     QRectF ScrollFrame() const
     {
-        const QRect g = delegate.ScrollView->geometry();
-        const int height = delegate.Window->ContentView()->height();
-        return QRectF(g.x(), height - g.y() - g.height(), g.width(), g.height());
+        return Frame::ToBottomLeft(QRectF(delegate.ScrollView->geometry()),
+                                   delegate.Window->ContentView()->height());
     }
 
     AppDelegate delegate;

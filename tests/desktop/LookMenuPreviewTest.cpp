@@ -278,7 +278,7 @@ TEST(ThemesMenuDelegate, RestoresTheLookBeforeTheOpeningUnlessAChoiceFollowsTheC
     const QColor background = view.palette().color(QPalette::Base);
     const QColor caret = view.CaretColor;
     delegate.MenuWillOpen();
-    EXPECT_EQ(delegate.SavedCaret, caret);
+    EXPECT_EQ(delegate.Saved->Caret.ToQColor(), caret);
     delegate.MenuWillHighlightItem(&item);
     EXPECT_EQ(view.palette().color(QPalette::Base), Named("Dracula").Background.ToQColor());
     EXPECT_EQ(view.CaretColor, Named("Dracula").Caret.ToQColor());

@@ -469,7 +469,8 @@ TEST_F(LookPanels, StylesWithoutColoursStartFromTheSavedOrTheFixedColours)
         EXPECT_EQ(view.CurrentColors(), Pair(c.start, c.end));
         EXPECT_TRUE(window.TitleBarAppearsTransparent());
         EXPECT_EQ(Settings::TitleBarGradientName(), "Custom");
-        EXPECT_EQ(Saved(Settings::CustomTitleBarStartKey), Color::FromQColor(c.start));
+        // Stored as given, not as the well's 16 bits a channel hold it.
+        EXPECT_EQ(Saved(Settings::CustomTitleBarStartKey), Color::Rgba(0.13f, 0.59f, 0.95f, 1));
         panel.Window->close();
     }
 }
@@ -519,3 +520,78 @@ TEST_F(LookPanels, EveryColourPanelChangeReachesAnOpenGradientWindowOnceAndNoneA
 }
 
 } // namespace
+
+namespace {
+
+// A stored colour text that no panel may change unless the user picks another colour.
+struct StoredColour
+{
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const StoredColour& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StoredColours : public LookPanels, public ::testing::WithParamInterface<StoredColour>
+{
+protected:
+    static std::optional<QString> Text(QLatin1StringView key)
+    {
+        return Platform::Defaults::Standard().String(key);
+    }
+};
+
+} // namespace
+
+TEST_P(StoredColours, ComeBackExactlyAsStoredFromBothPanels)
+{
+    const QString text = QString::fromLatin1(GetParam().text);
+    Settings::SetThemeName(QStringLiteral("Nord"));
+    Platform::Defaults::Standard().SetString(Settings::CustomSelectionKey, text);
+    Settings::SetTitleBarGradientName(QStringLiteral("Custom"));
+    Platform::Defaults::Standard().SetString(Settings::CustomTitleBarStartKey, text);
+    Platform::Defaults::Standard().SetString(Settings::CustomTitleBarEndKey, text);
+    Launch();
+
+    AppearancePanelController& panel = ShowAppearance();
+    QTest::mouseClick(panel.SelectionWell, Qt::LeftButton);
+    ASSERT_EQ(panel.ActiveWell, panel.SelectionWell);
+    QTest::keyClick(panel.LineSpacingSlider, Qt::Key_Right);
+    EXPECT_EQ(Text(Settings::CustomSelectionKey), text);
+    panel.Window->close();
+
+    TitleBarGradientPanelController& gradient = ShowGradient();
+    EXPECT_EQ(Text(Settings::CustomTitleBarStartKey), text);
+    EXPECT_EQ(Text(Settings::CustomTitleBarEndKey), text);
+    gradient.Window->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StoredColours,
+                         ::testing::Values(StoredColour{"Tenths", "0.3,0.6,0.9,1"},
+                                           StoredColour{"NearOneThird", "0.33333334,0.1,0.2,0.5"},
+                                           StoredColour{"Tiny", "1E-05,0.30000764,1,0.7"},
+                                           StoredColour{"BeyondTheUnitRange", "1.5,-0.25,0,1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LookPanels, TheDefaultThemesSystemColoursAreNeverStored)
+{
+    Launch();
+    AppearancePanelController& panel = ShowAppearance();
+    for (ColorWell* well : {panel.BackgroundWell, panel.TextWell}) {
+        QTest::mouseClick(well, Qt::LeftButton);
+        ASSERT_EQ(panel.ActiveWell, well);
+        QTest::keyClick(panel.OpacitySlider, Qt::Key_Left);
+    }
+    EXPECT_FALSE(Saved(Settings::CustomBackgroundKey));
+    EXPECT_FALSE(Saved(Settings::CustomTextKey));
+    // The Default theme still follows the palette.
+    EXPECT_EQ(app.TextView->ShownLook.Background, Color::SystemTextBackground());
+    EXPECT_EQ(app.TextView->ShownLook.Text, Color::SystemText());
+
+    // A colour the user picks is stored.
+    UserPicks(QColor(10, 20, 30));
+    EXPECT_EQ(Saved(Settings::CustomTextKey), Color::FromQColor(QColor(10, 20, 30)));
+}

@@ -26,9 +26,6 @@ class MenuFixture : public ::testing::Test
 protected:
     void SetUp() override { Platform::Defaults::Standard().Clear(); }
 
-    // The close steps of the look menus are posted; they run before the delegates go.
-    void TearDown() override { Drain(); }
-
     static void Drain()
     {
         QCoreApplication::sendPostedEvents();

@@ -393,10 +393,9 @@ class VellumoryTestCase(unittest.TestCase):
                 continue
             out = self.desktop.xdotool("getwindowgeometry", "--shell", window)
             values = dict(line.split("=") for line in out.splitlines() if "=" in line)
-            # A window that went away since the search has no geometry any more.
-            if "X" not in values:
-                continue
-            found.append(tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
+            # A menu that closed between the search and this query has no geometry left.
+            if all(k in values for k in ("X", "Y", "WIDTH", "HEIGHT")):
+                found.append(tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
         return found
 
     def choose_application_menu_item(self, app, position):

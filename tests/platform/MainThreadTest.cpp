@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -22,4 +23,17 @@ TEST(MainThread, PostedWorkRunsLaterInOrderOnTheMainThread)
     EXPECT_TRUE(seen.empty());
     QTRY_COMPARE(seen.size(), 2u);
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
+TEST(MainThread, WorkOfAnOwnerIsDroppedWithIt)
+{
+    std::vector<int> seen;
+    auto kept = std::make_unique<QObject>();
+    auto dropped = std::make_unique<QObject>();
+    PostToMainThread(kept.get(), [&] { seen.push_back(1); });
+    PostToMainThread(dropped.get(), [&] { seen.push_back(2); });
+    PostToMainThread([&] { seen.push_back(3); });
+    dropped.reset();
+    QTRY_COMPARE(seen.size(), 2u);
+    EXPECT_EQ(seen, (std::vector<int>{1, 3}));
 }

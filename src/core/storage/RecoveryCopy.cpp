@@ -2,6 +2,7 @@
 
 #include "core/storage/NoteCodec.h"
 #include "core/storage/PrivateFolder.h"
+#include "core/storage/XdgFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,14 +14,11 @@ namespace Vellumory::Core::Storage {
 
 namespace {
 
-// $XDG_STATE_HOME/Vellumory, or ~/.local/state/Vellumory when it is unset, empty or relative.
+// $XDG_STATE_HOME/Vellumory, or ~/.local/state/Vellumory.
 QString StateFolder()
 {
-    const QString configured = qEnvironmentVariable("XDG_STATE_HOME");
-    const QString home = QDir::isAbsolutePath(configured)
-                             ? configured
-                             : QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(home + QStringLiteral("/Vellumory"));
+    return QDir::cleanPath(XdgFolder::Path("XDG_STATE_HOME", QStringLiteral(".local/state")) +
+                           QStringLiteral("/Vellumory"));
 }
 
 // A new file in folder with an unguessable name (QTemporaryFile creates it exclusively, mode

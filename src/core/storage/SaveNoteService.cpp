@@ -5,6 +5,7 @@
 #include "core/storage/NoteCodec.h"
 #include "core/storage/PrivateFolder.h"
 #include "core/storage/SaveWorker.h"
+#include "core/storage/XdgFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,21 +38,14 @@ const QString SaveNoteService::WelcomeText = QStringLiteral(
 
 namespace {
 
-// $XDG_DATA_HOME, or ~/.local/share when it is unset, empty or relative, as the XDG base
-// directory rules say.
-QString DataHome()
-{
-    const QString configured = qEnvironmentVariable("XDG_DATA_HOME");
-    return QDir::isAbsolutePath(configured) ? configured
-                                            : QDir::homePath() + QStringLiteral("/.local/share");
-}
-
 // The store's state, set up on first use. Background saves use only the encoded paths and POSIX
 // or standard calls, none of Qt's process-wide objects, so that they can still end safely while
 // the process exits.
 struct Store
 {
-    const QString FilePath = QDir::cleanPath(DataHome() + QStringLiteral("/Vellumory/note.md"));
+    const QString FilePath =
+        QDir::cleanPath(XdgFolder::Path("XDG_DATA_HOME", QStringLiteral(".local/share")) +
+                        QStringLiteral("/Vellumory/note.md"));
     const QByteArray NotePath = QFile::encodeName(FilePath);
     const QByteArray Folder = QFile::encodeName(QFileInfo(FilePath).path());
 

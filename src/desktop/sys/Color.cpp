@@ -12,6 +12,11 @@ Color Color::FromQColor(const QColor& color)
     return Rgba(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
 }
 
+Color Color::OfShown(const QColor& shown, const Color& given)
+{
+    return shown == given.ToQColor() ? given : FromQColor(shown);
+}
+
 QColor Color::ToQColor() const
 {
     switch (kind) {

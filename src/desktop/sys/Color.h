@@ -30,6 +30,10 @@ struct Color
     static constexpr Color SystemText() { return Color{Kind::Text}; }
     // The fixed colour with the components of color.
     static Color FromQColor(const QColor& color);
+    // The colour a control shows (which keeps only 16 bits a channel) as a value: given, when
+    // given still paints as shown, so that a system colour stays one and components stay exact;
+    // else the fixed colour of shown.
+    static Color OfShown(const QColor& shown, const Color& given);
 
     bool HasRgb() const { return kind == Kind::Rgba; }
 

@@ -1,19 +1,11 @@
 #include "desktop/sys/ShortcutText.h"
 
+#include "desktop/sys/DecimalNumber.h"
+
 #include <QList>
 #include <limits>
 
 namespace Vellumory::Desktop::Sys {
-
-namespace {
-
-bool IsWhitespace(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r';
-}
-
-} // namespace
 
 QString ShortcutText::Format(const HotkeyTriple& hotkey)
 {
@@ -37,37 +29,7 @@ std::optional<HotkeyTriple> ShortcutText::Parse(QStringView text)
 
 std::optional<quint32> ShortcutText::ParseNumber(QStringView field)
 {
-    qsizetype begin = 0;
-    qsizetype end = field.size();
-    while (begin < end && IsWhitespace(field[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsWhitespace(field[end - 1])) {
-        --end;
-    }
-    bool negative = false;
-    if (begin < end && (field[begin] == u'+' || field[begin] == u'-')) {
-        negative = field[begin] == u'-';
-        ++begin;
-    }
-    if (begin == end) {
-        return std::nullopt;
-    }
-    quint64 value = 0;
-    for (qsizetype i = begin; i < end; ++i) {
-        const char16_t c = field[i].unicode();
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-        if (value > std::numeric_limits<quint32>::max()) {
-            return std::nullopt;
-        }
-    }
-    if (negative && value != 0) {
-        return std::nullopt;
-    }
-    return static_cast<quint32>(value);
+    return DecimalNumber::Parse(field, std::numeric_limits<quint32>::max());
 }
 
 } // namespace Vellumory::Desktop::Sys

@@ -10,6 +10,9 @@
 
 namespace Vellumory::Desktop::Sys {
 
+// The caret colour of the "Default" theme, which the editor also has before any theme.
+inline constexpr Color DefaultCaretColor = Color::Rgba(0.5f, 0.8f, 1.0f, 0.6f);
+
 struct Theme
 {
     QString Name;

@@ -1,5 +1,6 @@
 #include "desktop/sys/ThemeService.h"
 
+#include "desktop/sys/Settings.h"
 #include "desktop/ui/BlockCaretTextView.h"
 #include "desktop/ui/LineHeightLayout.h"
 #include "platform/ThinScroller.h"
@@ -55,7 +56,7 @@ Table BuildThemes()
 {
     return Table{{
         {QStringLiteral("Default"), Color::SystemTextBackground(), Color::SystemText(),
-         Color::Rgba(0.5f, 0.8f, 1.0f, 0.6f), Rgba(0x0070CC, 0.35f), Highlight(0x808080)},
+         DefaultCaretColor, Rgba(0x0070CC, 0.35f), Highlight(0x808080)},
         Accented("Ayu Dark", 0x0D1017, 0xBFBDB6, 0xE6B450, 0.3f),
         Accented("Ayu Light", 0xFAFAFA, 0x575F66, 0x55B4D4, 0.25f),
         Accented("Catppuccin Latte", 0xEFF1F5, 0x4C4F69, 0x1E66F5, 0.25f),
@@ -119,30 +120,38 @@ const Theme& ThemeService::FindOrDefault(const QString& name)
     return theme ? *theme : Themes().front();
 }
 
+Look ThemeService::Resolve(const Theme& theme, const ColorOverrides& overrides, float opacity)
+{
+    return Look{.Background = overrides.Background.value_or(theme.Background),
+                .Text = overrides.Text.value_or(theme.Text),
+                .Caret = overrides.Caret.value_or(theme.Caret),
+                .Selection = overrides.Selection.value_or(theme.Selection),
+                .LineHighlight = overrides.LineHighlight.value_or(theme.LineHighlight),
+                .Opacity = opacity};
+}
+
+Look ThemeService::SavedLook()
+{
+    return Resolve(FindOrDefault(Settings::ThemeName()), Settings::LoadColorOverrides(),
+                   Settings::WindowOpacity());
+}
+
 void ThemeService::Apply(const Theme& theme, const ColorOverrides& overrides,
                          UI::BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
                          Platform::TitledWindow& window, float opacity)
 {
-    // The text system paints no selection of its own: no background, and selected text keeps
-    // its colour.
-    SetRoleColor(textView, QPalette::Highlight, Qt::transparent);
-    ApplyColors(overrides.Background.value_or(theme.Background).ToQColor(),
-                overrides.Text.value_or(theme.Text).ToQColor(),
-                overrides.Caret.value_or(theme.Caret).ToQColor(),
-                overrides.Selection.value_or(theme.Selection).ToQColor(),
-                overrides.LineHighlight.value_or(theme.LineHighlight).ToQColor(), textView,
-                scrollView, window, opacity);
+    ApplyLook(Resolve(theme, overrides, opacity), textView, scrollView, window);
 }
 
-void ThemeService::ApplyColors(const QColor& background, const QColor& text,
-                               const std::optional<QColor>& caret,
-                               const std::optional<QColor>& selection,
-                               const std::optional<QColor>& lineHighlight,
-                               UI::BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
-                               Platform::TitledWindow& window, float opacity)
+void ThemeService::ApplyLook(const Look& look, UI::BlockCaretTextView& textView,
+                             QAbstractScrollArea& scrollView, Platform::TitledWindow& window)
 {
-    // A plain-text view paints its background with the Base role; being its own scroll area, its
-    // viewport is the scroll view's background too.
+    const QColor background = look.Background.ToQColor();
+    const QColor text = look.Text.ToQColor();
+    // The text system paints no selection of its own: no background, and selected text keeps
+    // its colour. A plain-text view paints its background with the Base role; being its own
+    // scroll area, its viewport is the scroll view's background too.
+    SetRoleColor(textView, QPalette::Highlight, Qt::transparent);
     SetRoleColor(textView, QPalette::Base, background);
     SetRoleColor(textView, QPalette::Text, text);
     SetRoleColor(textView, QPalette::HighlightedText, text);
@@ -150,15 +159,13 @@ void ThemeService::ApplyColors(const QColor& background, const QColor& text,
     Platform::ThinScroller::Apply(*scrollView.verticalScrollBar(), text);
 
     window.SetBackgroundColor(background);
-    window.SetOpaque(opacity >= 0.99f);
-    window.SetOpacity(opacity);
+    window.SetOpaque(look.Opacity >= 0.99f);
+    window.SetOpacity(look.Opacity);
 
-    if (caret)
-        textView.CaretColor = *caret;
-    if (selection)
-        textView.SelectionColor = *selection;
-    if (lineHighlight)
-        textView.LineHighlightColor = *lineHighlight;
+    textView.ShownLook = look;
+    textView.CaretColor = look.Caret.ToQColor();
+    textView.SelectionColor = look.Selection.ToQColor();
+    textView.LineHighlightColor = look.LineHighlight.ToQColor();
 
     textView.viewport()->update();
 }

@@ -4,12 +4,11 @@
 // theme (editor, its scroll view and the window) and with a line spacing.
 
 #include "desktop/sys/Color.h"
+#include "desktop/sys/Look.h"
 #include "desktop/sys/Theme.h"
 
-#include <QColor>
 #include <QString>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 class QAbstractScrollArea;
@@ -37,22 +36,25 @@ public:
     // hand-edited file).
     static const Theme& FindOrDefault(const QString& name);
 
+    // The look of the theme with each given override replacing the theme's colour for its
+    // role, at the opacity.
+    static Look Resolve(const Theme& theme, const ColorOverrides& overrides, float opacity);
+    // The look the settings hold: the saved theme (or "Default"), its saved overrides and the
+    // saved opacity.
+    static Look SavedLook();
+
     // Paints the editor, the scroll view and the window with the theme, each given override
     // replacing the theme's colour for its role. The window is opaque from an opacity of 0.99.
     static void Apply(const Theme& theme, const ColorOverrides& overrides,
                       UI::BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
                       Platform::TitledWindow& window, float opacity);
 
-    // Paints colours already resolved: the background on the editor, the scroll view and the
-    // window; the text colour on the editor, also for selected text, and as the tint of the
-    // scroll view's thin scroll bar; the opacity on the window, opaque from 0.99; and each of the
-    // caret, selection and line-highlight colours that is given on the editor.
-    static void ApplyColors(const QColor& background, const QColor& text,
-                            const std::optional<QColor>& caret,
-                            const std::optional<QColor>& selection,
-                            const std::optional<QColor>& lineHighlight,
-                            UI::BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
-                            Platform::TitledWindow& window, float opacity);
+    // Paints a resolved look, the one place that does: the background on the editor, the scroll
+    // view and the window; the text colour on the editor, also for selected text, and as the
+    // tint of the scroll view's thin scroll bar; the caret, selection and line-highlight colours
+    // on the editor; the opacity on the window, opaque from 0.99.
+    static void ApplyLook(const Look& look, UI::BlockCaretTextView& textView,
+                          QAbstractScrollArea& scrollView, Platform::TitledWindow& window);
 
     // Spaces every line of the editor, those typed later too, by the line-height multiple
     // spacing, and redraws the text view; only the editor's layout spaces lines. The spacing is a

@@ -2,8 +2,6 @@
 
 #include "platform/MainThread.h"
 
-#include <QPushButton>
-
 namespace Vellumory::Desktop::UI {
 
 void Alert::Run() const
@@ -13,12 +11,12 @@ void Alert::Run() const
 
 void Alert::RunModal() const
 {
-    QMessageBox box;
-    box.setText(MessageText);
-    box.setInformativeText(InformativeText);
-    box.setIcon(AlertStyle);
-    box.addButton(ButtonTitle, QMessageBox::AcceptRole);
-    box.exec();
+    Platform::ModalAlert alert;
+    alert.SetMessageText(MessageText);
+    alert.SetInformativeText(InformativeText);
+    alert.SetAlertStyle(AlertStyle);
+    alert.AddButtonWithTitle(ButtonTitle);
+    alert.RunModal();
 }
 
 } // namespace Vellumory::Desktop::UI

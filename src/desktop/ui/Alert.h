@@ -1,19 +1,20 @@
 #pragma once
 
-#include <QMessageBox>
+#include "platform/ModalAlert.h"
+
 #include <QString>
 
 namespace Vellumory::Desktop::UI {
 
-// A one-button informational message that may be raised from any thread and always shows as a
-// modal dialog on the main thread.
+// A one-button informational message that may be raised from any thread and always shows as the
+// platform's modal alert on the main thread.
 class Alert
 {
 public:
     QString MessageText;
     QString InformativeText;
     QString ButtonTitle = QStringLiteral("OK");
-    QMessageBox::Icon AlertStyle = QMessageBox::Information;
+    Platform::ModalAlert::Style AlertStyle = Platform::ModalAlert::Informational;
 
     // Posts the showing to the main thread and returns at once, on any thread. The posted work
     // holds its own copy of the fields, so the caller's object may go away at once.

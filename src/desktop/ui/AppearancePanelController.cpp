@@ -4,6 +4,7 @@
 #include "desktop/sys/SystemFontLookup.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/ui/BlockCaretTextView.h"
+#include "desktop/ui/SmallLabel.h"
 #include "platform/ColorWell.h"
 #include "platform/PanelWindow.h"
 #include "platform/Slider.h"
@@ -92,10 +93,7 @@ AppearancePanelController::~AppearancePanelController()
 QLabel* AppearancePanelController::MakeLabel(const QString& text, const QRectF& frame,
                                              Platform::PanelWindow& window)
 {
-    auto* label = new QLabel(text);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setAutoFillBackground(false);
-    label->setFont(SystemFontLookup::SmallSystemFont());
+    QLabel* label = SmallLabel::Make(text);
     window.Add(label, frame);
     return label;
 }
@@ -214,16 +212,21 @@ void AppearancePanelController::ShowAndFocus()
 void AppearancePanelController::LoadCurrentValues()
 {
     const Theme& theme = CurrentTheme();
+    const Sys::Look& shown = TextView.ShownLook;
     const QPalette& palette = TextView.palette();
-    const QColor caret = TextView.CaretColor.isValid() ? TextView.CaretColor
-                                                       : QColor::fromRgbF(0.5f, 0.8f, 1.0f, 0.6f);
-    const QColor fallbacks[] = {palette.color(QPalette::Base), palette.color(QPalette::Text), caret,
-                                theme.Selection.ToQColor(), theme.LineHighlight.ToQColor()};
-    const auto wells = Wells();
-    for (std::size_t i = 0; i < wells.size(); ++i) {
-        const std::optional<Color> saved = Settings::LoadColor(kRoles[i].key);
-        wells[i]->SetColor(saved ? saved->ToQColor() : fallbacks[i]);
-    }
+    const QColor caret =
+        TextView.CaretColor.isValid() ? TextView.CaretColor : Sys::DefaultCaretColor.ToQColor();
+    // The editor's colours as the values they were painted from, so that a system colour stays
+    // one and a component is stored as it was chosen.
+    const Color fallbacks[] = {
+        Color::OfShown(palette.color(QPalette::Base), shown.Background),
+        Color::OfShown(palette.color(QPalette::Text), shown.Text),
+        Color::OfShown(caret, TextView.CaretColor.isValid() ? shown.Caret : Sys::DefaultCaretColor),
+        theme.Selection,
+        theme.LineHighlight,
+    };
+    for (std::size_t i = 0; i < WellValues.size(); ++i)
+        SetWell(i, Settings::LoadColor(kRoles[i].key).value_or(fallbacks[i]));
 
     const bool highlight = Settings::HighlightCurrentLine();
     HighlightCheckbox->setChecked(highlight);
@@ -264,27 +267,35 @@ void AppearancePanelController::ClearActiveWell()
     ColorPanel::Shared().OrderOut();
 }
 
+void AppearancePanelController::SetWell(std::size_t index, const Color& value)
+{
+    WellValues[index] = value;
+    Wells()[index]->SetColor(value.ToQColor());
+}
+
 void AppearancePanelController::SaveActiveWellColor()
 {
     const auto wells = Wells();
     for (std::size_t i = 0; i < wells.size(); ++i) {
-        if (wells[i] == ActiveWell)
-            Settings::SaveColor(Color::FromQColor(wells[i]->Color()), kRoles[i].key);
+        if (wells[i] == ActiveWell) {
+            WellValues[i] = Color::OfShown(wells[i]->Color(), WellValues[i]);
+            Settings::SaveColor(WellValues[i], kRoles[i].key);
+        }
     }
 }
 
-void AppearancePanelController::ApplyTheme(bool withOverrides, float opacity)
+void AppearancePanelController::ShowSavedLook(float opacity)
 {
-    ThemeService::Apply(CurrentTheme(),
-                        withOverrides ? Settings::LoadColorOverrides() : Sys::ColorOverrides{},
-                        TextView, ScrollView, NoteWindow, opacity);
+    Sys::Look look = ThemeService::SavedLook();
+    look.Opacity = opacity;
+    ThemeService::ApplyLook(look, TextView, ScrollView, NoteWindow);
 }
 
 void AppearancePanelController::ApplyColorOnly()
 {
     SaveActiveWellColor();
     TextView.HighlightCurrentLine = Settings::HighlightCurrentLine();
-    ApplyTheme(true, float(NoteWindow.Opacity()));
+    ShowSavedLook(float(NoteWindow.Opacity()));
     ThemeService::ApplyLineSpacing(TextView, Settings::LineSpacing());
 }
 
@@ -308,7 +319,7 @@ void AppearancePanelController::ApplyCurrentValuesCore()
     LineSpacingValueLabel->setText(SpacingText(spacing));
     Settings::SetLineSpacing(spacing);
     TextView.HighlightCurrentLine = Settings::HighlightCurrentLine();
-    ApplyTheme(true, opacity);
+    ShowSavedLook(opacity);
     ThemeService::ApplyLineSpacing(TextView, spacing);
 }
 
@@ -316,10 +327,9 @@ void AppearancePanelController::ResetToThemeColors()
 {
     Settings::ClearColorOverrides();
     const Theme& theme = CurrentTheme();
-    const auto wells = Wells();
-    for (std::size_t i = 0; i < wells.size(); ++i)
-        wells[i]->SetColor((theme.*kRoles[i].color).ToQColor());
-    ApplyTheme(false, Settings::WindowOpacity());
+    for (std::size_t i = 0; i < WellValues.size(); ++i)
+        SetWell(i, theme.*kRoles[i].color);
+    ShowSavedLook(Settings::WindowOpacity());
 }
 
 } // namespace Vellumory::Desktop::UI

@@ -4,6 +4,7 @@
 // current-line highlight switch, the window opacity and the line spacing. Every change is saved
 // and shown on the note window at once; there is no OK or Cancel. Made once, then shown again.
 
+#include "desktop/sys/Color.h"
 #include "platform/ColorPanel.h"
 #include "platform/EventMonitor.h"
 
@@ -80,6 +81,9 @@ public:
     std::unique_ptr<QObject> MainWindowKeyObserver;
     std::optional<QMetaObject::Connection> FirstResponderHandler;
     bool IsApplying = false;
+    // The colours the wells stand for, in the order of Wells(): a system colour or exact
+    // components, where a well keeps only 16 bits a channel.
+    std::array<Sys::Color, 5> WellValues;
 
 private:
     void BuildUI();
@@ -94,9 +98,12 @@ private:
     void ClearActiveWell();
     void EnsureClickMonitor();
     void ResetToThemeColors();
+    // The active well's colour under its override key; a system colour stores nothing.
     void SaveActiveWellColor();
-    // The current theme on the note window, with the saved overrides or without any.
-    void ApplyTheme(bool withOverrides, float opacity);
+    // The saved look on the note window, at the opacity.
+    void ShowSavedLook(float opacity);
+    // Shows value in the well at index, in the order of Wells().
+    void SetWell(std::size_t index, const Sys::Color& value);
 
     // The five wells in the order of their roles: background, text, caret, selection and
     // current-line highlight.

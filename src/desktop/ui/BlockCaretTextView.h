@@ -5,6 +5,7 @@
 // a margin, copies or cuts the whole current line when nothing is selected, and remembers font
 // changes in the settings.
 
+#include "desktop/sys/ThemeService.h"
 #include "desktop/ui/PlainTextGeometry.h"
 #include "desktop/ui/TextRange.h"
 
@@ -26,11 +27,15 @@ public:
     // The find bar makes room for itself above the text.
     using QAbstractScrollArea::setViewportMargins;
 
+    // The look last painted on the editor, as the values it was resolved from; until the first
+    // painting, the "Default" theme's, which the editor shows from the start.
+    Sys::Look ShownLook = Sys::ThemeService::Resolve(Sys::ThemeService::Themes().front(), {}, 1);
+
     // Read and written directly by the appearance code; a writer asks for the repaint itself
     // (update()).
-    QColor CaretColor = QColor::fromRgbF(0.5f, 0.8f, 1.0f, 0.6f);
-    QColor SelectionColor = QColor::fromRgbF(0.0f, 0.47f, 0.8f, 0.35f);
-    QColor LineHighlightColor = QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.1f);
+    QColor CaretColor = ShownLook.Caret.ToQColor();
+    QColor SelectionColor = ShownLook.Selection.ToQColor();
+    QColor LineHighlightColor = ShownLook.LineHighlight.ToQColor();
     bool HighlightCurrentLine = false;
 
     // True when the caret sits at the end of the selection rather than at its start: the

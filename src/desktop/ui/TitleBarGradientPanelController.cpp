@@ -17,12 +17,20 @@ using Sys::Settings;
 
 namespace {
 
-// The title bar's colour, else the saved custom colour, else the fixed one.
-QColor WellColor(const std::optional<QColor>& shown, const QString& key, const Color& fixed)
+// The colour a well starts from: the title bar's, as the value the saved style or the saved
+// custom colour gives it when it is one of those; without one, the saved custom colour, else the
+// fixed one.
+Color WellValue(const std::optional<QColor>& shown, const std::optional<Color>& styleColor,
+                const QString& key, const Color& fixed)
 {
-    if (shown)
-        return *shown;
-    return Settings::LoadColor(key).value_or(fixed).ToQColor();
+    const std::optional<Color> saved = Settings::LoadColor(key);
+    if (!shown)
+        return saved.value_or(fixed);
+    for (const std::optional<Color>& known : {styleColor, saved}) {
+        if (known && known->ToQColor() == *shown)
+            return *known;
+    }
+    return Color::FromQColor(*shown);
 }
 
 } // namespace
@@ -62,10 +70,15 @@ void TitleBarGradientPanelController::RemoveColorPanelObserver()
 void TitleBarGradientPanelController::ShowWithCurrentColors()
 {
     const auto [start, end] = GradientView.CurrentColors();
-    StartWell->SetColor(
-        WellColor(start, Settings::CustomTitleBarStartKey, Color::Rgba(0.13f, 0.59f, 0.95f, 1.0f)));
-    EndWell->SetColor(
-        WellColor(end, Settings::CustomTitleBarEndKey, Color::Rgba(0.61f, 0.15f, 0.69f, 1.0f)));
+    const Sys::TitleBarGradientPreset* style =
+        Sys::TitleBarGradientService::Find(Settings::TitleBarGradientName());
+    StartValue =
+        WellValue(start, style ? style->Start : std::nullopt, Settings::CustomTitleBarStartKey,
+                  Color::Rgba(0.13f, 0.59f, 0.95f, 1.0f));
+    EndValue = WellValue(end, style ? style->End : std::nullopt, Settings::CustomTitleBarEndKey,
+                         Color::Rgba(0.61f, 0.15f, 0.69f, 1.0f));
+    StartWell->SetColor(StartValue.ToQColor());
+    EndWell->SetColor(EndValue.ToQColor());
     OpenPanel();
 }
 
@@ -85,8 +98,10 @@ void TitleBarGradientPanelController::ApplyCurrentValues()
         return;
     const QScopedValueRollback applying(IsApplying, true);
 
-    const Color start = Color::FromQColor(StartWell->Color());
-    const Color end = Color::FromQColor(EndWell->Color());
+    StartValue = Color::OfShown(StartWell->Color(), StartValue);
+    EndValue = Color::OfShown(EndWell->Color(), EndValue);
+    const Color start = StartValue;
+    const Color end = EndValue;
     Settings::SetTitleBarGradientName(QStringLiteral("Custom"));
     Settings::SaveColor(start, Settings::CustomTitleBarStartKey);
     Settings::SaveColor(end, Settings::CustomTitleBarEndKey);

@@ -5,6 +5,7 @@
 // the wells show; every later change in the colour panel is saved and shown at once. Made once,
 // then shown again.
 
+#include "desktop/sys/Color.h"
 #include "platform/ColorPanel.h"
 
 #include <functional>
@@ -44,6 +45,10 @@ public:
     // Raised after every apply.
     std::function<void()> OnApplied;
     bool IsApplying = false;
+    // The colours the wells stand for, with their exact components (a well keeps only 16 bits a
+    // channel).
+    Sys::Color StartValue;
+    Sys::Color EndValue;
 
 private:
     void BuildUI();

@@ -5,6 +5,7 @@
 #include "desktop/sys/SystemFontLookup.h"
 #include "desktop/ui/ReminderBellButton.h"
 #include "desktop/ui/ReminderBellModel.h"
+#include "desktop/ui/SmallLabel.h"
 #include "platform/Application.h"
 #include "platform/Defaults.h"
 #include "platform/Frame.h"
@@ -86,17 +87,6 @@ void TitleBarReminderController::OnBellClicked()
         ShowSetReminderDialog();
 }
 
-QLabel* TitleBarReminderController::MakeLabel(const QString& text, const QRectF& frame,
-                                              QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setFont(Sys::SystemFontLookup::SmallSystemFont());
-    label->setForegroundRole(QPalette::WindowText);
-    Place(label, frame);
-    return label;
-}
-
 QPushButton* TitleBarReminderController::MakePreset(const QString& title, qint64 offset,
                                                     const QRectF& frame, QWidget* parent)
 {
@@ -127,10 +117,12 @@ void TitleBarReminderController::ShowSetReminderDialog()
     picker->setMinimumDateTime(built);
     picker->setDateTime(ReminderClock::AddSeconds(built, ReminderBellModel::PickerLead));
     Place(picker, ReminderBellModel::DatePickerFrame);
-    MakeLabel(QStringLiteral("Presets"), ReminderBellModel::PresetsLabelFrame, accessory);
+    Place(SmallLabel::Make(QStringLiteral("Presets"), accessory),
+          ReminderBellModel::PresetsLabelFrame);
     for (const ReminderBellModel::Preset& preset : ReminderBellModel::Presets)
         MakePreset(QString::fromUtf8(preset.Title), preset.OffsetSeconds, preset.Frame, accessory);
-    MakeLabel(QStringLiteral("Custom time"), ReminderBellModel::CustomTimeLabelFrame, accessory);
+    Place(SmallLabel::Make(QStringLiteral("Custom time"), accessory),
+          ReminderBellModel::CustomTimeLabelFrame);
 
     ModalAlert dialog(window_);
     dialog.SetInformativeText(QStringLiteral("Choose when you'd like to be reminded:"));

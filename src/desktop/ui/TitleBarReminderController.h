@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -46,8 +45,6 @@ public:
     void ShowConfirmationPopover(const QDateTime& when);
     void RefreshState();
 
-    // A label of the set dialog at frame (bottom-left origin) in parent.
-    static QLabel* MakeLabel(const QString& text, const QRectF& frame, QWidget* parent);
     // A preset button at frame in parent; a click takes now plus offset seconds, cut to the whole
     // minute, as the chosen time and ends the running dialog.
     QPushButton* MakePreset(const QString& title, qint64 offset, const QRectF& frame,

@@ -5,10 +5,12 @@
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/UpdatePostponement.h"
 #include "platform/Defaults.h"
+#include "platform/ModalAlert.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
-#include <QMessageBox>
+#include <QLabel>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -20,6 +22,7 @@ using Vellumory::Desktop::Sys::Settings;
 using Vellumory::Desktop::Sys::UpdatePostponement;
 using Vellumory::Desktop::Sys::UpdateService;
 using Vellumory::Desktop::Sys::VersionNumber;
+using Vellumory::Platform::ModalAlert;
 using Vellumory::Testing::LocalHttpsServer;
 
 namespace {
@@ -48,13 +51,21 @@ public:
     AlertWatcher()
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (!ModalAlert::IsRunning())
+                return;
+            // The alert's labels with text: the message, then the informative text.
+            QStringList texts;
             for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(widget);
-                if (box && box->isVisible()) {
-                    Shown.append(box->text() + u'|' + box->informativeText());
-                    box->done(0);
+                auto* dialog = qobject_cast<QDialog*>(widget);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+                    if (!label->text().isEmpty())
+                        texts.append(label->text());
                 }
             }
+            Shown.append(texts.join(u'|'));
+            ModalAlert::StopModal();
         });
         timer_.start(10);
     }

@@ -1,5 +1,6 @@
 #include "desktop/ui/EditorKeys.h"
 
+#include "desktop/ui/KeyFlags.h"
 #include "desktop/ui/TextLines.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,7 @@ using namespace Vellumory::Desktop::UI;
 
 namespace {
 
-constexpr quint64 CapsLock = 0x10000;
-constexpr quint64 Shift = 0x20000;
-constexpr quint64 Control = 0x40000;
-constexpr quint64 Option = 0x80000;
-constexpr quint64 Command = 0x100000;
-constexpr quint64 NumericPad = 0x200000;
-constexpr quint64 Function = 0x800000;
+using namespace Vellumory::Testing::KeyFlags;
 
 TEST(EditorKeys, LineCommandsTakeOnlyCommandCOrXWithNothingSelected)
 {

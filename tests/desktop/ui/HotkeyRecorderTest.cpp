@@ -1,5 +1,7 @@
 #include "desktop/ui/HotkeyRecorder.h"
 
+#include "desktop/ui/KeyFlags.h"
+
 #include <QKeySequence>
 #include <gtest/gtest.h>
 #include <optional>
@@ -11,14 +13,7 @@ using Vellumory::Platform::MacKeyEvent;
 
 namespace {
 
-// NSEvent modifier flags.
-constexpr quint64 Shift = 0x20000;
-constexpr quint64 Control = 0x40000;
-constexpr quint64 Option = 0x80000;
-constexpr quint64 Command = 0x100000;
-constexpr quint64 CapsLock = 0x10000;
-constexpr quint64 NumericPad = 0x200000;
-constexpr quint64 Function = 0x800000;
+using namespace Vellumory::Testing::KeyFlags;
 
 const QString TypeShortcut = QStringLiteral("Type shortcut\u2026");
 
