@@ -14,6 +14,7 @@
 #include "desktop/sys/UpdateService.h"
 #include "desktop/ui/AppearancePanelController.h"
 #include "desktop/ui/BlockCaretTextView.h"
+#include "desktop/ui/DocumentTextReader.h"
 #include "desktop/ui/FindBar.h"
 #include "desktop/ui/NewVersionBannerView.h"
 #include "desktop/ui/PreferencesWindowController.h"
@@ -217,10 +218,11 @@ void AppDelegate::CreateGradientView()
 
 void AppDelegate::ObserveTextChanges()
 {
-    // The text is taken once the typing pauses, not at every key: copying a large note per key
-    // would make typing lag.
+    // The text is taken once the typing pauses, not at every key, and in pieces: copying a
+    // large note at once would hold up the key that comes meanwhile.
     QObject::connect(TextView, &QPlainTextEdit::textChanged, TextView, [view = TextView] {
-        SaveNoteService::SaveDebounced(view, [view] { return view->Text(); });
+        SaveNoteService::SaveDebounced(
+            view, [view] { return UI::DocumentTextReader(*view->document()); });
     });
 }
 
@@ -242,7 +244,9 @@ void AppDelegate::RestoreScrollPosition()
 
 void AppDelegate::ApplicationShouldTerminate()
 {
-    if (!QuitNoteSaver::Save(TextView ? TextView->Text() : QString(), Window))
+    // Once the debounced save has written the latest change, there is nothing left to write.
+    if (!SaveNoteService::LatestChangeSaved() &&
+        !QuitNoteSaver::Save(TextView ? TextView->Text() : QString(), Window))
         Platform::Application::Instance().SetExitStatus(1);
     if (!TextView)
         return;

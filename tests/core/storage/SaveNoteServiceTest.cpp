@@ -38,6 +38,7 @@
 #include <vector>
 
 using Vellumory::Core::Storage::NoteCodec;
+using Vellumory::Core::Storage::PiecewiseReading;
 using Vellumory::Core::Storage::SaveNoteService;
 using Vellumory::Testing::CheckableText;
 using namespace Qt::StringLiterals;
@@ -793,7 +794,10 @@ TEST_F(SaveNoteServiceTest, ATextSourceIsAskedOnceWhenTheQuietPeriodEnds)
     int asked = 0;
     const auto source = [&] {
         ++asked;
-        return document;
+        return PiecewiseReading::PieceReader([document](QString& text) {
+            text = document;
+            return true;
+        });
     };
     // On a loaded machine a pause can outgrow the quiet period, and then a save in the middle
     // of the burst is right; the count below holds while every pause stayed short.
@@ -819,10 +823,50 @@ TEST_F(SaveNoteServiceTest, ATextSourceIsAskedOnceWhenTheQuietPeriodEnds)
 
     // A save still waiting goes away with the source's owner.
     auto gone = std::make_unique<QObject>();
-    SaveNoteService::SaveDebounced(gone.get(), [] { return u"never saved"_s; });
+    SaveNoteService::SaveDebounced(gone.get(), [] {
+        return PiecewiseReading::PieceReader([](QString& text) {
+            text = u"never saved"_s;
+            return true;
+        });
+    });
     gone.reset();
     QTest::qWait(2 * SaveNoteService::DebounceDelay.count());
     EXPECT_TRUE(NoteHolds(document));
+}
+
+// A change while the text is being read drops that reading, which would otherwise go on over
+// the changed text; the save after the last change holds its text, and only then does the store
+// tell that the note file holds the latest change.
+TEST_F(SaveNoteServiceTest, AChangeWhileTheTextIsReadDropsThatReadingAndTheLastChangeIsSaved)
+{
+    SaveNoteService::SaveImmediate(u"old"_s);
+    NoteWatcher watcher;
+    QObject owner;
+    QString document(200, u'a');
+    int piecesRead = 0;
+    // One character a piece: the reading spans many turns of the event loop.
+    const auto readText = [&] {
+        return PiecewiseReading::PieceReader([&, at = qsizetype{0}](QString& text) mutable {
+            ++piecesRead;
+            text += document.at(at++);
+            return at == document.size();
+        });
+    };
+    SaveNoteService::SaveDebounced(&owner, readText);
+    EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
+    while (piecesRead < 10)
+        QCoreApplication::processEvents();
+
+    document = QString(100, u'b');
+    SaveNoteService::SaveDebounced(&owner, readText);
+    ASSERT_TRUE(QTest::qWaitFor([] { return SaveNoteService::LatestChangeSaved(); }, 30'000));
+    EXPECT_TRUE(NoteHolds(document));
+    const std::vector<std::optional<QByteArray>> seen{Saved(u"old"_s), Saved(document)};
+    EXPECT_EQ(watcher.Contents(), seen);
+
+    document = u"c"_s;
+    SaveNoteService::SaveDebounced(&owner, readText);
+    EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
 }
 
 TEST_F(SaveNoteServiceTest, DebouncedSavesShareOneThread)
