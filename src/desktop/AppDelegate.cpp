@@ -22,6 +22,7 @@
 #include "desktop/ui/TitleBarGradientView.h"
 #include "desktop/ui/TitleBarReminderController.h"
 #include "platform/AboutPanel.h"
+#include "platform/AfterFirstPaint.h"
 #include "platform/AppearanceObserver.h"
 #include "platform/Autoresizer.h"
 #include "platform/FontPanel.h"
@@ -43,6 +44,14 @@ namespace Vellumory::Desktop {
 using Core::Storage::SaveNoteService;
 using Platform::Autoresizer;
 using Sys::Settings;
+
+namespace {
+
+// The update check starts once the text is drawn, or this long after the launch when the window
+// is not drawn by then.
+constexpr std::chrono::milliseconds UpdateCheckLatestDelay{1000};
+
+} // namespace
 
 AppDelegate::AppDelegate() : Updater(std::make_unique<Sys::UpdateService>()) {}
 
@@ -77,7 +86,12 @@ void AppDelegate::DidFinishLaunching()
     ReminderController->NoteTextProvider = [this] { return TextView->Text(); };
     ReminderController->AttachToWindow(Window);
     SetupNewVersionBanner();
-    Updater->Start();
+    // The check loads the network and TLS libraries: it waits for the text to be drawn, so that
+    // it does not compete with the window's own start.
+    Platform::AfterFirstPaint::Run(*TextView->viewport(), UpdateCheckLatestDelay, [this] {
+        if (Updater)
+            Updater->Start();
+    });
 
     Window->show();
     Window->raise();
