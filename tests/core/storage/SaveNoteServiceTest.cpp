@@ -216,6 +216,10 @@ TEST_F(SaveNoteServiceTest, LoadDecodesTheNoteFile)
 
 TEST_F(SaveNoteServiceTest, SaveImmediateWritesTheMarkAndTheTextAsTheyAre)
 {
+    // A megabyte in one line, as a pasted blob makes, with characters beyond the basic plane.
+    QString longLine;
+    for (int i = 0; longLine.size() < (1 << 20); ++i)
+        longLine += i % 1000 == 0 ? u"\U0001F600"_s : QString(QChar(u'a' + char16_t(i % 26)));
     const struct
     {
         QString Text;
@@ -226,6 +230,7 @@ TEST_F(SaveNoteServiceTest, SaveImmediateWritesTheMarkAndTheTextAsTheyAre)
                               "abc")},
         {u"one\r\ntwo\r\n"_s, QByteArray("\xEF\xBB\xBF"
                                          "one\r\ntwo\r\n")},
+        {longLine, QByteArray("\xEF\xBB\xBF") + longLine.toUtf8()},
     };
     for (const auto& c : cases) {
         SaveNoteService::SaveImmediate(c.Text);
