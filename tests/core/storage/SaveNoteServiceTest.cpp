@@ -866,6 +866,7 @@ TEST_F(SaveNoteServiceTest, AChangeWhileTheTextIsReadDropsThatReadingAndTheLastC
     SaveNoteService::SaveDebounced(&owner, readText);
     ASSERT_TRUE(QTest::qWaitFor([] { return SaveNoteService::LatestChangeSaved(); }, 30'000));
     EXPECT_TRUE(NoteHolds(document));
+    EXPECT_TRUE(Eventually([&] { return watcher.Contents().back() == Saved(document); }));
     const std::vector<std::optional<QByteArray>> seen{Saved(u"old"_s), Saved(document)};
     EXPECT_EQ(watcher.Contents(), seen);
 
