@@ -8,6 +8,8 @@
 #include "desktop/ui/BlockCaretTextView.h"
 #include "platform/MainThread.h"
 
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -75,6 +77,30 @@ void LaunchWithLongLine(benchmark::State& state)
     PrepareNote(UnbrokenLine(state.range(0)), false);
     RunLaunches(state);
 }
+
+// The first launch of the process on an empty note, with the update check on and pointed at a
+// loopback port that only listens: the libraries and plugins the window and the check load
+// are part of the time, so run it alone (--benchmark_filter=FirstLaunch), one process per
+// figure. The time the check's first connection arrives after the text was drawn is counted.
+void FirstLaunchWithUpdateCheck(benchmark::State& state)
+{
+    Vellumory::Platform::Defaults::Standard().Clear();
+    SaveNoteService::SaveImmediate(QString());
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    setenv("VELLUMORY_TEST_UPDATE_SERVER",
+           qPrintable(QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort())), 1);
+    std::unique_ptr<AppDelegate> delegate;
+    for (auto _ : state) {
+        delegate = LaunchUntilDrawn();
+    }
+    QElapsedTimer drawn;
+    drawn.start();
+    RunEventsWhile([&server] { return !server.hasPendingConnections(); });
+    state.counters["request_after_drawn_ms"] = double(drawn.elapsed());
+}
+
+BENCHMARK(FirstLaunchWithUpdateCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK(LaunchToDrawnText)
     ->Args({0, 0})

@@ -10,8 +10,11 @@
 #include "platform/LargeAllocations.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -35,6 +38,29 @@ inline void PressKey(QWidget* target, Qt::Key key, const QString& text)
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &press);
     QCoreApplication::sendEvent(target, &release);
+}
+
+// Runs the event loop while the condition holds, for at most ten seconds.
+template <typename Condition> void RunEventsWhile(Condition condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (condition() && waited.elapsed() < 10'000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+// Runs the event loop until the note file has the given size, the debounced save written, and
+// a moment more, in which the save lets go of its copies of the note.
+inline void AwaitSavedSize(qint64 bytes)
+{
+    RunEventsWhile([bytes] {
+        return QFileInfo(Vellumory::Core::Storage::SaveNoteService::FilePath()).size() != bytes;
+    });
+    QElapsedTimer settling;
+    settling.start();
+    RunEventsWhile([&settling] { return settling.elapsed() < 200; });
 }
 
 // Runs the benchmarks named on the command line with the program's allocator settings, the note

@@ -1,16 +1,14 @@
 // Memory as the system sees it after typing: the program is launched on a note, a burst of keys
-// is typed at its end, the quiet period passes and the debounced save writes the file; then the
-// resident set (VmRSS) and its peak so far (VmHWM) are read from /proc/self/status, in MiB.
-// The empty note runs first, in a fresh process, and is the figure the larger notes compare
+// is typed at its end or its start, the quiet period passes and the debounced save writes the file;
+// then the resident set (VmRSS) and its peak so far (VmHWM) are read from /proc/self/status, in
+// MiB. The empty note runs first, in a fresh process, and is the figure the larger notes compare
 // with; run one size per process (--benchmark_filter) for a peak of that size alone.
 
 #include "LaunchedNote.h"
 #include "desktop/ui/BlockCaretTextView.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTextCursor>
-#include <QThread>
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <string>
@@ -33,35 +31,15 @@ double StatusMebibytes(const std::string& field)
     return 0;
 }
 
-// Runs the event loop while the condition holds, for at most ten seconds.
-template <typename Condition> void RunEventsWhile(Condition condition)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (condition() && waited.elapsed() < 10'000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-}
-
-// Runs the event loop until the note file has the given size, the debounced save written, and
-// a moment more, in which the save lets go of its copies of the note.
-void AwaitSavedSize(qint64 bytes)
-{
-    RunEventsWhile([bytes] { return QFileInfo(SaveNoteService::FilePath()).size() != bytes; });
-    QElapsedTimer settling;
-    settling.start();
-    RunEventsWhile([&settling] { return settling.elapsed() < 200; });
-}
-
-// The note's size in bytes is the argument.
+// The note's size in bytes is the first argument; the second is where the keys go: at the end
+// of the note (0) or at its start (1), where every key narrows the first line.
 void RssAfterTyping(benchmark::State& state)
 {
     std::unique_ptr<Vellumory::Desktop::AppDelegate> delegate;
     for (auto _ : state) {
         delegate = LaunchWithNote(state.range(0));
         auto* view = delegate->TextView;
-        view->moveCursor(QTextCursor::End);
+        view->moveCursor(state.range(1) == 0 ? QTextCursor::End : QTextCursor::Start);
         const qint64 saved = QFileInfo(SaveNoteService::FilePath()).size();
         for (int key = 0; key < KeysTyped; ++key) {
             PressKey(view, Qt::Key_A, QStringLiteral("a"));
@@ -76,8 +54,9 @@ void RssAfterTyping(benchmark::State& state)
 }
 
 BENCHMARK(RssAfterTyping)
-    ->Arg(0)
-    ->Arg(5 * OneMegabyte)
+    ->Args({0, 0})
+    ->Args({5 * OneMegabyte, 0})
+    ->Args({5 * OneMegabyte, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

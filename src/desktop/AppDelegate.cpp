@@ -15,6 +15,7 @@
 #include "desktop/sys/UpdateService.h"
 #include "desktop/ui/AppearancePanelController.h"
 #include "desktop/ui/BlockCaretTextView.h"
+#include "desktop/ui/DocumentTextReader.h"
 #include "desktop/ui/FindBar.h"
 #include "desktop/ui/NewVersionBannerView.h"
 #include "desktop/ui/PreferencesWindowController.h"
@@ -22,6 +23,7 @@
 #include "desktop/ui/TitleBarGradientView.h"
 #include "desktop/ui/TitleBarReminderController.h"
 #include "platform/AboutPanel.h"
+#include "platform/AfterFirstPaint.h"
 #include "platform/AppearanceObserver.h"
 #include "platform/Autoresizer.h"
 #include "platform/FontPanel.h"
@@ -43,6 +45,14 @@ namespace Vellumory::Desktop {
 using Core::Storage::SaveNoteService;
 using Platform::Autoresizer;
 using Sys::Settings;
+
+namespace {
+
+// The update check starts once the text is drawn, or this long after the launch when the window
+// is not drawn by then.
+constexpr std::chrono::milliseconds UpdateCheckLatestDelay{1000};
+
+} // namespace
 
 AppDelegate::AppDelegate() : Updater(std::make_unique<Sys::UpdateService>()) {}
 
@@ -79,7 +89,12 @@ void AppDelegate::DidFinishLaunching()
     ReminderController->NoteTextProvider = [this] { return TextView->Text(); };
     ReminderController->AttachToWindow(Window);
     SetupNewVersionBanner();
-    Updater->Start();
+    // The check loads the network and TLS libraries: it waits for the text to be drawn, so that
+    // it does not compete with the window's own start.
+    Platform::AfterFirstPaint::Run(*TextView->viewport(), UpdateCheckLatestDelay, [this] {
+        if (Updater)
+            Updater->Start();
+    });
 
     Window->show();
     Window->raise();
@@ -219,10 +234,11 @@ void AppDelegate::CreateGradientView()
 
 void AppDelegate::ObserveTextChanges()
 {
-    // The text is taken once the typing pauses, not at every key: copying a large note per key
-    // would make typing lag.
+    // The text is taken once the typing pauses, not at every key, and in pieces: copying a
+    // large note at once would hold up the key that comes meanwhile.
     QObject::connect(TextView, &QPlainTextEdit::textChanged, TextView, [view = TextView] {
-        SaveNoteService::SaveDebounced(view, [view] { return view->Text(); });
+        SaveNoteService::SaveDebounced(
+            view, [view] { return UI::DocumentTextReader(*view->document()); });
     });
 }
 
@@ -245,7 +261,9 @@ void AppDelegate::RestoreScrollPosition()
 
 void AppDelegate::ApplicationShouldTerminate()
 {
-    if (!QuitNoteSaver::Save(TextView ? TextView->Text() : QString(), Window))
+    // Once the debounced save has written the latest change, there is nothing left to write.
+    if (!SaveNoteService::LatestChangeSaved() &&
+        !QuitNoteSaver::Save(TextView ? TextView->Text() : QString(), Window))
         Platform::Application::Instance().SetExitStatus(1);
     if (!TextView)
         return;

@@ -4,6 +4,7 @@
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/UpdateService.h"
 #include "desktop/ui/BlockCaretTextView.h"
+#include "desktop/ui/DocumentTextReader.h"
 #include "desktop/ui/NewVersionBannerView.h"
 #include "platform/Defaults.h"
 #include "platform/Frame.h"
@@ -20,7 +21,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 using Vellumory::Core::Storage::SaveNoteService;
@@ -68,6 +71,41 @@ TEST_F(AppDelegateTest, QuitStoresTheCaretAndSavesTheNote)
     delegate.ApplicationShouldTerminate();
     EXPECT_EQ(Vellumory::Desktop::Sys::Settings::CaretPosition(), 3);
     EXPECT_EQ(SaveNoteService::Load(), QStringLiteral("a\U0001F600b"));
+}
+
+// Keys typed while the debounced save takes the text in pieces: each drops that save, and the
+// save after the last key holds exactly the text as it then stands. The quit that follows finds
+// nothing left to write.
+TEST_F(AppDelegateTest, TheSaveAfterTheLastKeyHoldsItsTextAlsoWhenKeysComeWhileItIsTaken)
+{
+    QString note;
+    for (int line = 0; note.size() < 8 * Vellumory::Desktop::UI::DocumentTextReader::PieceLength;
+         ++line)
+        note += QStringLiteral("line %1 of a note that takes many pieces to read\n").arg(line);
+    auto* view = delegate.TextView;
+    view->setPlainText(note);
+    view->moveCursor(QTextCursor::End);
+    for (const char* key : {"a", "b", "c"}) {
+        QTest::keyClicks(view, QString::fromLatin1(key));
+        // Due with the save's timer, and so run just after it has read the first piece.
+        QTimer::singleShot(SaveNoteService::DebounceDelay, Qt::PreciseTimer, view,
+                           [view] { QTest::keyClicks(view, QStringLiteral("\u00a0")); });
+        QTest::qWait(int(SaveNoteService::DebounceDelay.count()) + 20);
+    }
+    QTest::keyClicks(view, QStringLiteral("end"));
+    EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
+    QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+    const QString typed = note + QStringLiteral("a\u00a0b\u00a0c\u00a0end");
+    EXPECT_EQ(view->Text(), typed);
+    EXPECT_EQ(SaveNoteService::Load(), typed);
+
+    struct stat saved;
+    ASSERT_EQ(::stat(QFile::encodeName(SaveNoteService::FilePath()).constData(), &saved), 0);
+    delegate.ApplicationShouldTerminate();
+    struct stat afterQuit;
+    ASSERT_EQ(::stat(QFile::encodeName(SaveNoteService::FilePath()).constData(), &afterQuit), 0);
+    EXPECT_EQ(afterQuit.st_ino, saved.st_ino) << "the quit wrote the saved note again";
+    EXPECT_EQ(afterQuit.st_mtim.tv_nsec, saved.st_mtim.tv_nsec);
 }
 
 namespace {

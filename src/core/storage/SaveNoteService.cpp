@@ -58,10 +58,13 @@ struct Store
     std::mutex ObserverLock;
     std::function<void(const std::error_code&)> Observer;
 
-    // The debounce of SaveDebounced with a text source: a timer owned by the source's owner, on
-    // its thread's event loop.
+    // The debounce of SaveDebounced with a text reader: a timer and the reading it starts, both
+    // owned by the reader's owner, on its thread's event loop.
     QPointer<QTimer> DebounceTimer;
-    std::function<QString()> TextSource;
+    QPointer<PiecewiseReading> Reading;
+    std::function<PiecewiseReading::PieceReader()> ReadText;
+    // Set by a change, cleared once the text of the latest change has been handed to the worker.
+    std::atomic<bool> ChangePending = false;
 
     // Started by the first debounced save, so that a process that never schedules one (or
     // forks before) has no thread of the store. Last, so it is destroyed first: at exit its
@@ -258,26 +261,36 @@ std::error_code SaveNoteService::EnsureDirectory()
 
 void SaveNoteService::SaveDebounced(const QString& text)
 {
-    Worker(TheStore()).Schedule(text, SaveWorker::Clock::now() + DebounceDelay);
+    Store& store = TheStore();
+    store.ChangePending = false;
+    Worker(store).Schedule(text, SaveWorker::Clock::now() + DebounceDelay);
 }
 
-void SaveNoteService::SaveDebounced(QObject* owner, std::function<QString()> text)
+void SaveNoteService::SaveDebounced(QObject* owner,
+                                    std::function<PiecewiseReading::PieceReader()> readText)
 {
     Store& store = TheStore();
-    store.TextSource = std::move(text);
+    store.ReadText = std::move(readText);
+    store.ChangePending = true;
     if (!store.DebounceTimer || store.DebounceTimer->parent() != owner) {
         delete store.DebounceTimer;
+        delete store.Reading;
+        store.Reading = new PiecewiseReading(owner);
         store.DebounceTimer = new QTimer(owner);
         store.DebounceTimer->setSingleShot(true);
         // A coarse timer may fire up to 5 % early; the quiet period is never cut short.
         store.DebounceTimer->setTimerType(Qt::PreciseTimer);
         store.DebounceTimer->setInterval(DebounceDelay);
         QObject::connect(store.DebounceTimer, &QTimer::timeout, store.DebounceTimer, [&store] {
-            Worker(store).Schedule(store.TextSource(), SaveWorker::Clock::now());
+            store.Reading->Start(store.ReadText(), [&store](QString text) {
+                store.ChangePending = false;
+                Worker(store).Schedule(std::move(text), SaveWorker::Clock::now());
+            });
         });
     }
-    // An earlier save still waiting for the gate or writing is cancelled at once, as a new text
-    // makes it stale.
+    // The text being read, and an earlier save still waiting for the gate or writing, are
+    // dropped at once, as the change makes them stale.
+    store.Reading->Stop();
     Worker(store).Cancel();
     store.DebounceTimer->start();
 }
@@ -289,11 +302,19 @@ void SaveNoteService::ObserveBackgroundSaves(std::function<void(const std::error
     store.Observer = std::move(observer);
 }
 
+bool SaveNoteService::LatestChangeSaved()
+{
+    const Store& store = TheStore();
+    return !store.ChangePending && store.Worker && store.Worker->WroteLatest();
+}
+
 std::error_code SaveNoteService::SaveImmediate(const QString& text)
 {
     Store& store = TheStore();
-    if (store.DebounceTimer && store.DebounceTimer->thread() == QThread::currentThread())
+    if (store.DebounceTimer && store.DebounceTimer->thread() == QThread::currentThread()) {
         store.DebounceTimer->stop();
+        store.Reading->Stop();
+    }
     // A background save past its delay would otherwise write or rename the same temporary file
     // alongside this one: it is cancelled, and one already renaming is waited for at the gate.
     if (store.Worker)

@@ -5,6 +5,8 @@
 // last change of a burst and at once on quit, and always replaces the file atomically. A failed
 // background save is tried again by itself; the save at quit tells its caller how it went.
 
+#include "core/storage/PiecewiseReading.h"
+
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -49,10 +51,18 @@ public:
     // cancels the save scheduled before. Returns at once.
     static void SaveDebounced(const QString& text);
 
-    // The same debounce, for a caller whose text is costly to copy: text is asked once, on the
-    // event loop of owner's thread, when the quiet period ends, and that text is saved then. A
-    // save still waiting goes away with owner, whose text it would ask.
-    static void SaveDebounced(QObject* owner, std::function<QString()> text);
+    // The same debounce, for a caller whose text is costly to copy: when the quiet period ends,
+    // a reader made by readText takes the text in pieces on the event loop of owner's thread,
+    // one piece per turn, so that a key pressed meanwhile waits for one piece at most, and the
+    // text is saved once complete. Every call stands for a change and drops a reading under
+    // way, whose text would be stale. A save still waiting goes away with owner.
+    static void SaveDebounced(QObject* owner,
+                              std::function<PiecewiseReading::PieceReader()> readText);
+
+    // Whether the note file holds the text of the latest change: the debounced save of the
+    // last SaveDebounced has been written, and no save was cancelled since. The quit can skip
+    // its save then.
+    static bool LatestChangeSaved();
 
     // Has observer told, on the saving thread, how each background save that was not cancelled
     // went: its failure, or none; a failed save is told again at each of its retries. One

@@ -34,8 +34,16 @@ void SaveWorker::Cancel()
         std::lock_guard lock(mutex_);
         pending_.reset();
         cancelled = std::exchange(current_, std::stop_source(std::nostopstate));
+        // What was requested last may now never be written.
+        ++requests_;
     }
     cancelled.request_stop();
+}
+
+bool SaveWorker::WroteLatest()
+{
+    std::lock_guard lock(mutex_);
+    return written_ != 0 && written_ == requests_;
 }
 
 std::optional<SaveWorker::Request> SaveWorker::TakeDue(std::unique_lock<std::mutex>& lock,
@@ -62,6 +70,8 @@ void SaveWorker::Run(const std::stop_token& stop)
         lock.unlock();
         const std::error_code failure = save_(request->Text, request->Token);
         lock.lock();
+        if (!failure)
+            written_ = request->Number;
         if (failure && !request->Token.stop_requested() && !pending_) {
             request->Due = Clock::now() + retryDelay_;
             pending_ = std::move(request);

@@ -37,6 +37,9 @@ public:
     // Drops the request not yet begun and cancels the save under way. Returns at once.
     void Cancel();
 
+    // Whether the text of the latest request has been written, with nothing cancelled since.
+    bool WroteLatest();
+
 private:
     struct Request
     {
@@ -58,6 +61,8 @@ private:
     std::optional<Request> pending_;
     std::stop_source current_{std::nostopstate};
     unsigned long requests_ = 0;
+    // The number of the request written last; 0 before the first.
+    unsigned long written_ = 0;
     // Last, so the thread is joined before the state it uses goes away.
     std::jthread thread_;
 };

@@ -60,7 +60,6 @@ FindBar::FindBar(BlockCaretTextView& textView)
     setFont(font);
     FollowEditorColors();
     findField_->setPlaceholderText(QStringLiteral("Find"));
-    findField_->setClearButtonEnabled(true);
     replaceField_->setPlaceholderText(QStringLiteral("Replace"));
 
     auto* previous = ArrowButton(Qt::LeftArrow);
@@ -139,6 +138,8 @@ bool FindBar::IsNothingFound() const
 void FindBar::ShowInterface(bool withReplace)
 {
     replaceRow_->setVisible(withReplace);
+    // The clear button's icon is drawn by the style, at a cost the launch need not pay.
+    findField_->setClearButtonEnabled(true);
     show();
     raise();
     Place();

@@ -38,6 +38,7 @@
 #include <vector>
 
 using Vellumory::Core::Storage::NoteCodec;
+using Vellumory::Core::Storage::PiecewiseReading;
 using Vellumory::Core::Storage::SaveNoteService;
 using Vellumory::Testing::CheckableText;
 using namespace Qt::StringLiterals;
@@ -215,6 +216,10 @@ TEST_F(SaveNoteServiceTest, LoadDecodesTheNoteFile)
 
 TEST_F(SaveNoteServiceTest, SaveImmediateWritesTheMarkAndTheTextAsTheyAre)
 {
+    // A megabyte in one line, as a pasted blob makes, with characters beyond the basic plane.
+    QString longLine;
+    for (int i = 0; longLine.size() < (1 << 20); ++i)
+        longLine += i % 1000 == 0 ? u"\U0001F600"_s : QString(QChar(u'a' + char16_t(i % 26)));
     const struct
     {
         QString Text;
@@ -225,6 +230,7 @@ TEST_F(SaveNoteServiceTest, SaveImmediateWritesTheMarkAndTheTextAsTheyAre)
                               "abc")},
         {u"one\r\ntwo\r\n"_s, QByteArray("\xEF\xBB\xBF"
                                          "one\r\ntwo\r\n")},
+        {longLine, QByteArray("\xEF\xBB\xBF") + longLine.toUtf8()},
     };
     for (const auto& c : cases) {
         SaveNoteService::SaveImmediate(c.Text);
@@ -964,7 +970,10 @@ TEST_F(SaveNoteServiceTest, ATextSourceIsAskedOnceWhenTheQuietPeriodEnds)
     int asked = 0;
     const auto source = [&] {
         ++asked;
-        return document;
+        return PiecewiseReading::PieceReader([document](QString& text) {
+            text = document;
+            return true;
+        });
     };
     // On a loaded machine a pause can outgrow the quiet period, and then a save in the middle
     // of the burst is right; the count below holds while every pause stayed short.
@@ -990,10 +999,51 @@ TEST_F(SaveNoteServiceTest, ATextSourceIsAskedOnceWhenTheQuietPeriodEnds)
 
     // A save still waiting goes away with the source's owner.
     auto gone = std::make_unique<QObject>();
-    SaveNoteService::SaveDebounced(gone.get(), [] { return u"never saved"_s; });
+    SaveNoteService::SaveDebounced(gone.get(), [] {
+        return PiecewiseReading::PieceReader([](QString& text) {
+            text = u"never saved"_s;
+            return true;
+        });
+    });
     gone.reset();
     QTest::qWait(2 * SaveNoteService::DebounceDelay.count());
     EXPECT_TRUE(NoteHolds(document));
+}
+
+// A change while the text is being read drops that reading, which would otherwise go on over
+// the changed text; the save after the last change holds its text, and only then does the store
+// tell that the note file holds the latest change.
+TEST_F(SaveNoteServiceTest, AChangeWhileTheTextIsReadDropsThatReadingAndTheLastChangeIsSaved)
+{
+    SaveNoteService::SaveImmediate(u"old"_s);
+    NoteWatcher watcher;
+    QObject owner;
+    QString document(200, u'a');
+    int piecesRead = 0;
+    // One character a piece: the reading spans many turns of the event loop.
+    const auto readText = [&] {
+        return PiecewiseReading::PieceReader([&, at = qsizetype{0}](QString& text) mutable {
+            ++piecesRead;
+            text += document.at(at++);
+            return at == document.size();
+        });
+    };
+    SaveNoteService::SaveDebounced(&owner, readText);
+    EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
+    while (piecesRead < 10)
+        QCoreApplication::processEvents();
+
+    document = QString(100, u'b');
+    SaveNoteService::SaveDebounced(&owner, readText);
+    ASSERT_TRUE(QTest::qWaitFor([] { return SaveNoteService::LatestChangeSaved(); }, 30'000));
+    EXPECT_TRUE(NoteHolds(document));
+    EXPECT_TRUE(Eventually([&] { return watcher.Contents().back() == Saved(document); }));
+    const std::vector<std::optional<QByteArray>> seen{Saved(u"old"_s), Saved(document)};
+    EXPECT_EQ(watcher.Contents(), seen);
+
+    document = u"c"_s;
+    SaveNoteService::SaveDebounced(&owner, readText);
+    EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
 }
 
 TEST_F(SaveNoteServiceTest, DebouncedSavesShareOneThread)
