@@ -22,6 +22,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -106,6 +107,40 @@ TEST_F(AppDelegateTest, TheSaveAfterTheLastKeyHoldsItsTextAlsoWhenKeysComeWhileI
     ASSERT_EQ(::stat(QFile::encodeName(SaveNoteService::FilePath()).constData(), &afterQuit), 0);
     EXPECT_EQ(afterQuit.st_ino, saved.st_ino) << "the quit wrote the saved note again";
     EXPECT_EQ(afterQuit.st_mtim.tv_nsec, saved.st_mtim.tv_nsec);
+}
+
+// The quit skips its save only while the note file is the one the last save wrote: a file that
+// another program deleted, shortened or replaced since gets the text again.
+TEST_F(AppDelegateTest, TheQuitWritesAgainWhatSomethingElseChangedAfterTheSave)
+{
+    const QByteArray path = QFile::encodeName(SaveNoteService::FilePath());
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"deleted", [&] { ::unlink(path.constData()); }},
+        {"shortened", [&] { ASSERT_EQ(::truncate(path.constData(), 3), 0); }},
+        {"replaced",
+         [&] {
+             QFile other(SaveNoteService::FilePath() + QStringLiteral(".other"));
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.write("other");
+             other.close();
+             ASSERT_EQ(::rename(QFile::encodeName(other.fileName()).constData(), path.constData()),
+                       0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString typed = QStringLiteral("typed before the note was ") + c.name;
+        delegate.TextView->setPlainText(typed);
+        QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+        c.change();
+        EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
+        delegate.ApplicationShouldTerminate();
+        EXPECT_EQ(SaveNoteService::Load(), typed);
+    }
 }
 
 namespace {

@@ -41,6 +41,31 @@ namespace {
 // The store's state, set up on first use. Background saves use only the encoded paths and POSIX
 // or standard calls, none of Qt's process-wide objects, so that they can still end safely while
 // the process exits.
+// Tells one state of a file apart from another: its inode, and its size and time of change.
+struct FileIdentity
+{
+    dev_t Device;
+    ino_t Inode;
+    off_t Size;
+    timespec Changed;
+
+    // The identity of what path leads to, or none when nothing is there.
+    static std::optional<FileIdentity> Of(const QByteArray& path)
+    {
+        struct stat info
+        {};
+        if (::stat(path.constData(), &info) != 0)
+            return std::nullopt;
+        return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_ctim};
+    }
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+               Changed.tv_sec == other.Changed.tv_sec && Changed.tv_nsec == other.Changed.tv_nsec;
+    }
+};
+
 struct Store
 {
     const QString FilePath =
@@ -65,6 +90,12 @@ struct Store
     std::function<PiecewiseReading::PieceReader()> ReadText;
     // Set by a change, cleared once the text of the latest change has been handed to the worker.
     std::atomic<bool> ChangePending = false;
+
+    // What the note's path led to right after the last background save wrote it; guarded by
+    // WrittenLock. Something else there later (the file deleted, edited or replaced by another
+    // program) means the note file no longer holds what was written.
+    std::mutex WrittenLock;
+    std::optional<FileIdentity> Written;
 
     // Started by the first debounced save, so that a process that never schedules one (or
     // forks before) has no thread of the store. Last, so it is destroyed first: at exit its
@@ -200,6 +231,10 @@ std::error_code SaveAsync(Store& store, const QString& text, const std::stop_tok
         return std::make_error_code(std::errc::operation_canceled);
     const GateHold hold{store.WriteGate};
     const std::error_code failure = WriteNote(store, text, token);
+    {
+        const std::lock_guard lock(store.WrittenLock);
+        store.Written = failure ? std::nullopt : FileIdentity::Of(store.NotePath);
+    }
     if (failure != std::errc::operation_canceled) {
         const std::lock_guard lock(store.ObserverLock);
         if (store.Observer)
@@ -304,8 +339,11 @@ void SaveNoteService::ObserveBackgroundSaves(std::function<void(const std::error
 
 bool SaveNoteService::LatestChangeSaved()
 {
-    const Store& store = TheStore();
-    return !store.ChangePending && store.Worker && store.Worker->WroteLatest();
+    Store& store = TheStore();
+    if (store.ChangePending || !store.Worker || !store.Worker->WroteLatest())
+        return false;
+    const std::lock_guard lock(store.WrittenLock);
+    return store.Written && store.Written == FileIdentity::Of(store.NotePath);
 }
 
 std::error_code SaveNoteService::SaveImmediate(const QString& text)

@@ -60,8 +60,9 @@ public:
                               std::function<PiecewiseReading::PieceReader()> readText);
 
     // Whether the note file holds the text of the latest change: the debounced save of the
-    // last SaveDebounced has been written, and no save was cancelled since. The quit can skip
-    // its save then.
+    // last SaveDebounced has been written, no save was cancelled since, and the file is still
+    // the one that save wrote (nothing deleted, edited or replaced it). The quit can skip its
+    // save then.
     static bool LatestChangeSaved();
 
     // Has observer told, on the saving thread, how each background save that was not cancelled
