@@ -3,9 +3,10 @@
 #include "core/storage/SaveNoteService.h"
 #include "desktop/AppDelegate.h"
 #include "desktop/EditMenuValidation.h"
-#include "desktop/ProductWebsite.h"
+#include "desktop/GlobalHotkeyService.h"
 #include "desktop/ThemesMenuDelegate.h"
 #include "desktop/TitleBarMenuDelegate.h"
+#include "desktop/sys/ProductWebsite.h"
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/sys/TitleBarGradientService.h"
@@ -14,6 +15,7 @@
 #include "desktop/ui/FindBar.h"
 #include "desktop/ui/PreferencesWindowController.h"
 #include "desktop/ui/TitleBarGradientPanelController.h"
+#include "desktop/ui/TitleBarGradientView.h"
 #include "platform/AboutPanel.h"
 #include "platform/CheckMarkMenuStyle.h"
 #include "platform/FileViewer.h"
@@ -36,6 +38,7 @@
 
 namespace Vellumory::Desktop {
 
+using Sys::ProductWebsite;
 using Sys::Settings;
 
 namespace {
@@ -361,7 +364,8 @@ void AppDelegate::ShowFontPanel()
 void AppDelegate::ShowPreferences()
 {
     if (!PreferencesController)
-        PreferencesController = std::make_unique<UI::PreferencesWindowController>();
+        PreferencesController =
+            std::make_unique<UI::PreferencesWindowController>(&GlobalHotkeyService::Reregister);
     PreferencesController->ShowAndFocus();
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/storage/RecoveryCopy.h"
 #include "core/storage/SaveNoteService.h"
-#include "desktop/ui/Alert.h"
+#include "desktop/sys/Alert.h"
 
 #include <QDir>
 #include <QWidget>
@@ -36,7 +36,7 @@ bool QuitNoteSaver::Save(const QString& text, const QWidget* window)
     std::fflush(stderr);
 
     if (window && window->isVisible()) {
-        UI::Alert alert;
+        Sys::Alert alert;
         alert.MessageText = QStringLiteral("The note could not be saved");
         alert.InformativeText =
             QStringLiteral("Vellumory could not write %1 (%2).\n\n%3").arg(note, reason, kept);

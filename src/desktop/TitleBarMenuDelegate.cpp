@@ -2,6 +2,7 @@
 
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/TitleBarGradientService.h"
+#include "desktop/ui/TitleBarGradientView.h"
 #include "platform/MainThread.h"
 
 #include <algorithm>

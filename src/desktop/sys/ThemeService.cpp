@@ -1,8 +1,6 @@
 #include "desktop/sys/ThemeService.h"
 
 #include "desktop/sys/Settings.h"
-#include "desktop/ui/BlockCaretTextView.h"
-#include "desktop/ui/LineHeightLayout.h"
 #include "platform/ThinScroller.h"
 #include "platform/TitledWindow.h"
 
@@ -10,7 +8,6 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <algorithm>
 #include <array>
 
@@ -137,43 +134,31 @@ Look ThemeService::SavedLook()
 }
 
 void ThemeService::Apply(const Theme& theme, const ColorOverrides& overrides,
-                         UI::BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
+                         ThemedEditor& textView, QAbstractScrollArea& scrollView,
                          Platform::TitledWindow& window, float opacity)
 {
     ApplyLook(Resolve(theme, overrides, opacity), textView, scrollView, window);
 }
 
-void ThemeService::ApplyLook(const Look& look, UI::BlockCaretTextView& textView,
+void ThemeService::ApplyLook(const Look& look, ThemedEditor& textView,
                              QAbstractScrollArea& scrollView, Platform::TitledWindow& window)
 {
+    textView.ShowLook(look);
+
+    // Being a scroll area of its own, a plain-text view paints its viewport with the Base role.
     const QColor background = look.Background.ToQColor();
-    const QColor text = look.Text.ToQColor();
-    // The text system paints no selection of its own: no background, and selected text keeps
-    // its colour. A plain-text view paints its background with the Base role; being its own
-    // scroll area, its viewport is the scroll view's background too.
-    SetRoleColor(textView, QPalette::Highlight, Qt::transparent);
-    SetRoleColor(textView, QPalette::Base, background);
-    SetRoleColor(textView, QPalette::Text, text);
-    SetRoleColor(textView, QPalette::HighlightedText, text);
     SetRoleColor(scrollView, QPalette::Base, background);
-    Platform::ThinScroller::Apply(*scrollView.verticalScrollBar(), text);
+    Platform::ThinScroller::Apply(*scrollView.verticalScrollBar(), look.Text.ToQColor());
 
     window.SetBackgroundColor(background);
     window.SetOpaque(look.Opacity >= 0.99f);
     window.SetOpacity(look.Opacity);
-
-    textView.ShownLook = look;
-    textView.CaretColor = look.Caret.ToQColor();
-    textView.SelectionColor = look.Selection.ToQColor();
-    textView.LineHighlightColor = look.LineHighlight.ToQColor();
-
-    textView.viewport()->update();
 }
 
 void ThemeService::ApplyLineSpacing(QPlainTextEdit& textView, float spacing)
 {
-    if (auto* layout = qobject_cast<UI::LineHeightLayout*>(textView.document()->documentLayout())) {
-        layout->SetLineHeightMultiple(spacing);
+    if (auto* editor = dynamic_cast<ThemedEditor*>(&textView)) {
+        editor->ShowLineSpacing(spacing);
     }
     textView.viewport()->update();
 }

@@ -6,6 +6,7 @@
 #include "desktop/sys/Color.h"
 #include "desktop/sys/Look.h"
 #include "desktop/sys/Theme.h"
+#include "desktop/sys/ThemedEditor.h"
 
 #include <QString>
 #include <cstdint>
@@ -16,10 +17,6 @@ class QPlainTextEdit;
 
 namespace Vellumory::Platform {
 class TitledWindow;
-}
-
-namespace Vellumory::Desktop::UI {
-class BlockCaretTextView;
 }
 
 namespace Vellumory::Desktop::Sys {
@@ -45,21 +42,20 @@ public:
 
     // Paints the editor, the scroll view and the window with the theme, each given override
     // replacing the theme's colour for its role. The window is opaque from an opacity of 0.99.
-    static void Apply(const Theme& theme, const ColorOverrides& overrides,
-                      UI::BlockCaretTextView& textView, QAbstractScrollArea& scrollView,
-                      Platform::TitledWindow& window, float opacity);
+    static void Apply(const Theme& theme, const ColorOverrides& overrides, ThemedEditor& textView,
+                      QAbstractScrollArea& scrollView, Platform::TitledWindow& window,
+                      float opacity);
 
-    // Paints a resolved look, the one place that does: the background on the editor, the scroll
-    // view and the window; the text colour on the editor, also for selected text, and as the
-    // tint of the scroll view's thin scroll bar; the caret, selection and line-highlight colours
-    // on the editor; the opacity on the window, opaque from 0.99.
-    static void ApplyLook(const Look& look, UI::BlockCaretTextView& textView,
-                          QAbstractScrollArea& scrollView, Platform::TitledWindow& window);
+    // Paints a resolved look, the one place that does: the whole look on the editor; the
+    // background on the scroll view and the window; the text colour as the tint of the scroll
+    // view's thin scroll bar; the opacity on the window, opaque from 0.99.
+    static void ApplyLook(const Look& look, ThemedEditor& textView, QAbstractScrollArea& scrollView,
+                          Platform::TitledWindow& window);
 
     // Spaces every line of the editor, those typed later too, by the line-height multiple
     // spacing, and redraws the text view; only the editor's layout spaces lines. The spacing is a
     // look: the text, its undo history and its modified state stay as they are, and no text
-    // change is told, so nothing is saved.
+    // change is told, so nothing is saved. A view other than the note editor is only redrawn.
     static void ApplyLineSpacing(QPlainTextEdit& textView, float spacing);
 
     // Colours from channel bytes, each channel byte / 255 in single precision: opaque, with the

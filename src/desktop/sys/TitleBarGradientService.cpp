@@ -2,7 +2,6 @@
 
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/ThemeService.h"
-#include "desktop/ui/TitleBarGradientView.h"
 #include "platform/TitledWindow.h"
 
 #include <algorithm>
@@ -83,8 +82,8 @@ const TitleBarGradientPreset* TitleBarGradientService::Find(const QString& name)
     return it == presets.end() ? nullptr : &*it;
 }
 
-void TitleBarGradientService::Apply(const TitleBarGradientPreset* preset,
-                                    UI::TitleBarGradientView& view, Platform::TitledWindow* window)
+void TitleBarGradientService::Apply(const TitleBarGradientPreset* preset, GradientStrip& view,
+                                    Platform::TitledWindow* window)
 {
     const bool isDefault = preset && preset->Name == QLatin1String("Default");
     if (window) {
@@ -98,8 +97,7 @@ void TitleBarGradientService::Apply(const TitleBarGradientPreset* preset,
 }
 
 void TitleBarGradientService::ApplyCustom(const std::optional<Color>& start,
-                                          const std::optional<Color>& end,
-                                          UI::TitleBarGradientView& view,
+                                          const std::optional<Color>& end, GradientStrip& view,
                                           Platform::TitledWindow* window)
 {
     if (window) {
@@ -108,7 +106,7 @@ void TitleBarGradientService::ApplyCustom(const std::optional<Color>& start,
     view.Apply(Resolved(start), Resolved(end));
 }
 
-void TitleBarGradientService::ApplyNamed(const QString& name, UI::TitleBarGradientView& view,
+void TitleBarGradientService::ApplyNamed(const QString& name, GradientStrip& view,
                                          Platform::TitledWindow* window)
 {
     if (const TitleBarGradientPreset* preset = Find(name)) {

@@ -4,6 +4,7 @@
 // custom colours to the gradient view and the window's title bar.
 
 #include "desktop/sys/Color.h"
+#include "desktop/sys/GradientStrip.h"
 #include "desktop/sys/TitleBarGradientPreset.h"
 
 #include <QString>
@@ -12,10 +13,6 @@
 
 namespace Vellumory::Platform {
 class TitledWindow;
-}
-
-namespace Vellumory::Desktop::UI {
-class TitleBarGradientView;
 }
 
 namespace Vellumory::Desktop::Sys {
@@ -32,17 +29,17 @@ public:
     // "Default" gives the window its standard title bar and clears the gradient; any other
     // preset, or none, makes the title bar transparent over the preset's gradient (nothing for
     // "None" or no preset). Without a window only the gradient changes.
-    static void Apply(const TitleBarGradientPreset* preset, UI::TitleBarGradientView& view,
+    static void Apply(const TitleBarGradientPreset* preset, GradientStrip& view,
                       Platform::TitledWindow* window);
 
     // A transparent title bar over the gradient from start to end, cleared when either is
     // missing. Without a window only the gradient changes.
     static void ApplyCustom(const std::optional<Color>& start, const std::optional<Color>& end,
-                            UI::TitleBarGradientView& view, Platform::TitledWindow* window);
+                            GradientStrip& view, Platform::TitledWindow* window);
 
     // The style of that name: a preset as Apply gives it, or for "Custom" the custom colours
     // kept in the settings as ApplyCustom gives them. Any other name changes nothing.
-    static void ApplyNamed(const QString& name, UI::TitleBarGradientView& view,
+    static void ApplyNamed(const QString& name, GradientStrip& view,
                            Platform::TitledWindow* window);
 };
 

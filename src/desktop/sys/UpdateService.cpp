@@ -1,10 +1,10 @@
 #include "desktop/sys/UpdateService.h"
 
-#include "desktop/ProductWebsite.h"
+#include "desktop/sys/Alert.h"
+#include "desktop/sys/ProductWebsite.h"
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/UpdateManifest.h"
 #include "desktop/sys/UpdatePostponement.h"
-#include "desktop/ui/Alert.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -44,7 +44,7 @@ bool HasResponseBody(const QNetworkReply& reply)
 
 UpdateService::Endpoint UpdateService::Endpoint::ProductWebsite()
 {
-    return {QUrl(QString::fromLatin1(Desktop::ProductWebsite)), {}};
+    return {QUrl(QString::fromLatin1(Sys::ProductWebsite)), {}};
 }
 
 UpdateService::Endpoint UpdateService::Endpoint::FromEnvironment()
@@ -123,7 +123,7 @@ void UpdateService::CheckAsync(const std::function<void()>& newVersionAvailable,
             return;
         }
         if (manual) {
-            UI::Alert alert;
+            Alert alert;
             alert.MessageText = QStringLiteral("Vellumory is up to date");
             alert.InformativeText = QStringLiteral("You are using the latest version");
             alert.Run();

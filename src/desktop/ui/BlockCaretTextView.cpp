@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -70,6 +71,30 @@ BlockCaretTextView::BlockCaretTextView(QWidget* parent) : QPlainTextEdit(parent)
     connect(this, &QPlainTextEdit::cursorPositionChanged, this,
             &BlockCaretTextView::OnSelectionChanged);
     connect(this, &QPlainTextEdit::selectionChanged, this, &BlockCaretTextView::OnSelectionChanged);
+}
+
+void BlockCaretTextView::ShowLook(const Sys::Look& look)
+{
+    const QColor text = look.Text.ToQColor();
+    QPalette colors = palette();
+    colors.setColor(QPalette::Highlight, Qt::transparent);
+    colors.setColor(QPalette::Base, look.Background.ToQColor());
+    colors.setColor(QPalette::Text, text);
+    colors.setColor(QPalette::HighlightedText, text);
+    setPalette(colors);
+
+    ShownLook = look;
+    CaretColor = look.Caret.ToQColor();
+    SelectionColor = look.Selection.ToQColor();
+    LineHighlightColor = look.LineHighlight.ToQColor();
+    viewport()->update();
+}
+
+void BlockCaretTextView::ShowLineSpacing(float spacing)
+{
+    if (auto* layout = qobject_cast<LineHeightLayout*>(document()->documentLayout())) {
+        layout->SetLineHeightMultiple(spacing);
+    }
 }
 
 QString BlockCaretTextView::Text() const

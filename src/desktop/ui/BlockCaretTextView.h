@@ -6,6 +6,7 @@
 // changes in the settings.
 
 #include "desktop/sys/ThemeService.h"
+#include "desktop/sys/ThemedEditor.h"
 #include "desktop/ui/PlainTextGeometry.h"
 #include "desktop/ui/TextRange.h"
 
@@ -18,7 +19,7 @@ namespace Vellumory::Desktop::UI {
 
 enum class LineCommand;
 
-class BlockCaretTextView : public QPlainTextEdit
+class BlockCaretTextView : public QPlainTextEdit, public Sys::ThemedEditor
 {
     Q_OBJECT
 public:
@@ -37,6 +38,12 @@ public:
     QColor SelectionColor = ShownLook.Selection.ToQColor();
     QColor LineHighlightColor = ShownLook.LineHighlight.ToQColor();
     bool HighlightCurrentLine = false;
+
+    // Paints the look: the background, the text colour (selected text keeps it: the text system
+    // paints no selection of its own) and the caret, selection and line-highlight colours.
+    void ShowLook(const Sys::Look& look) override;
+    // Gives the editor's layout the line-height multiple.
+    void ShowLineSpacing(float spacing) override;
 
     // True when the caret sits at the end of the selection rather than at its start: the
     // selection last changed without moving its location.

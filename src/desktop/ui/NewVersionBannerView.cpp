@@ -1,6 +1,6 @@
 #include "desktop/ui/NewVersionBannerView.h"
 
-#include "desktop/ProductWebsite.h"
+#include "desktop/sys/ProductWebsite.h"
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/SystemFontLookup.h"
 #include "desktop/sys/UpdatePostponement.h"
@@ -135,7 +135,7 @@ void NewVersionBannerView::Layout()
 
 void NewVersionBannerView::VisitDownloadPage()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProductWebsite) + "/release-notes"));
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(Sys::ProductWebsite) + "/release-notes"));
 }
 
 void NewVersionBannerView::NeverCheckForUpdates()

@@ -1,6 +1,5 @@
 #include "desktop/ui/PreferencesWindowController.h"
 
-#include "desktop/GlobalHotkeyService.h"
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/SystemFontLookup.h"
 #include "desktop/ui/HotkeyRecorderButton.h"
@@ -26,8 +25,9 @@ constexpr double kEdgeMargin = 20;
 
 } // namespace
 
-PreferencesWindowController::PreferencesWindowController()
-    : window_(std::make_unique<Platform::PanelWindow>(kContentSize, QStringLiteral("Preferences")))
+PreferencesWindowController::PreferencesWindowController(HotkeyRegistrar registerHotkey)
+    : registerHotkey_(std::move(registerHotkey)),
+      window_(std::make_unique<Platform::PanelWindow>(kContentSize, QStringLiteral("Preferences")))
 {
     auto* label = new QLabel(QStringLiteral("Global shortcut"), window_.get());
     label->setFont(SystemFontLookup::SmallSystemFont());
@@ -78,14 +78,14 @@ void PreferencesWindowController::HotkeyRecorded(quint32 keyCode, quint32 modifi
                                                  const QString& label)
 {
     Settings::SetHotkey({keyCode, modifiers, label});
-    GlobalHotkeyService::Reregister(keyCode, modifiers);
+    registerHotkey_(keyCode, modifiers);
 }
 
 void PreferencesWindowController::ResetHotkey()
 {
     const Sys::HotkeyTriple& hotkey = Settings::Defaults;
     Settings::SetHotkey(hotkey);
-    GlobalHotkeyService::Reregister(hotkey.KeyCode, hotkey.Modifiers);
+    registerHotkey_(hotkey.KeyCode, hotkey.Modifiers);
     ShowHotkey(hotkey);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,7 +22,11 @@ class HotkeyRecorderButton;
 class PreferencesWindowController : public QObject
 {
 public:
-    PreferencesWindowController();
+    // Takes a shortcut (Mac key code, Carbon modifier mask) as the system-wide one.
+    using HotkeyRegistrar = std::function<void(quint32 keyCode, quint32 modifiers)>;
+
+    // Each shortcut recorded or reset to is handed to registerHotkey.
+    explicit PreferencesWindowController(HotkeyRegistrar registerHotkey);
     ~PreferencesWindowController() override;
 
     // Shows the window in front with the keyboard focus, centred the first time only, and
@@ -41,6 +46,7 @@ private:
     bool CloseOnEscape(QEvent& event, QWidget* window);
     void RemoveEscapeMonitor();
 
+    HotkeyRegistrar registerHotkey_;
     // The 340 by 142 window with its controls.
     std::unique_ptr<Platform::PanelWindow> window_;
     std::optional<Platform::EventMonitor::Token> escapeMonitor_;

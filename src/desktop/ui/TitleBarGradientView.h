@@ -3,6 +3,8 @@
 // The strip behind the note window's title bar: paints a horizontal gradient from a start
 // colour at the left edge to an end colour at the right edge, or nothing.
 
+#include "desktop/sys/GradientStrip.h"
+
 #include <QColor>
 #include <QWidget>
 #include <optional>
@@ -10,7 +12,7 @@
 
 namespace Vellumory::Desktop::UI {
 
-class TitleBarGradientView : public QWidget
+class TitleBarGradientView : public QWidget, public Sys::GradientStrip
 {
     Q_OBJECT
 public:
@@ -20,7 +22,7 @@ public:
     std::pair<std::optional<QColor>, std::optional<QColor>> CurrentColors() const;
 
     // Paints from start to end; clears the gradient when either colour is absent.
-    void Apply(const std::optional<QColor>& start, const std::optional<QColor>& end);
+    void Apply(const std::optional<QColor>& start, const std::optional<QColor>& end) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,7 @@
 #include "desktop/sys/UpdateService.h"
 
 #include "LocalHttpsServer.h"
-#include "desktop/ProductWebsite.h"
+#include "desktop/sys/ProductWebsite.h"
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/UpdatePostponement.h"
 #include "platform/Defaults.h"
@@ -120,7 +120,7 @@ const QString UpToDate = QStringLiteral("Vellumory is up to date|You are using t
 
 TEST(UpdateServiceEndpoint, FetchesFromTheProductWebsiteUnlessATestNamesALoopbackServer)
 {
-    const QUrl product = QUrl(QString::fromLatin1(Vellumory::Desktop::ProductWebsite) +
+    const QUrl product = QUrl(QString::fromLatin1(Vellumory::Desktop::Sys::ProductWebsite) +
                               "/release-notes/latest-version.json");
     EXPECT_EQ(UpdateService(UpdateService::Endpoint::ProductWebsite()).ManifestUrl(), product);
     EXPECT_EQ(product.scheme(), QStringLiteral("https"));

@@ -1,5 +1,6 @@
 #include "desktop/ui/PreferencesWindowController.h"
 
+#include "desktop/GlobalHotkeyService.h"
 #include "desktop/sys/Settings.h"
 #include "desktop/ui/HotkeyRecorderButton.h"
 #include "platform/Defaults.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+using Vellumory::Desktop::GlobalHotkeyService;
 using Vellumory::Desktop::Sys::HotkeyTriple;
 using Vellumory::Desktop::Sys::Settings;
 using Vellumory::Desktop::UI::PreferencesWindowController;
@@ -49,7 +51,8 @@ protected:
     // The controller, shown and focused.
     std::unique_ptr<PreferencesWindowController> Open()
     {
-        auto controller = std::make_unique<PreferencesWindowController>();
+        auto controller =
+            std::make_unique<PreferencesWindowController>(&GlobalHotkeyService::Reregister);
         controller->ShowAndFocus();
         EXPECT_TRUE(QTest::qWaitForWindowActive(controller->Window()));
         return controller;
@@ -94,7 +97,7 @@ TEST_F(PreferencesWindow, BuildsTheWindowFromTheSavedSettings)
 {
     Settings::SetHotkey({40, 0x1300, QStringLiteral("K")});
     Settings::SetNoUpdateReminders(true);
-    PreferencesWindowController controller;
+    PreferencesWindowController controller(&GlobalHotkeyService::Reregister);
     QWidget* window = controller.Window();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Preferences"));
     // As wide as planned, or wider where the reset link needs it.
@@ -135,7 +138,8 @@ TEST_F(PreferencesWindow, BuildsTheWindowFromTheSavedSettings)
     EXPECT_FALSE(checkbox->isChecked());
 
     Settings::SetNoUpdateReminders(false);
-    EXPECT_TRUE(Checkbox(PreferencesWindowController())->isChecked());
+    EXPECT_TRUE(
+        Checkbox(PreferencesWindowController(&GlobalHotkeyService::Reregister))->isChecked());
 }
 
 TEST_F(PreferencesWindow, RecordingSavesAndRegistersTheShortcut)
@@ -268,7 +272,8 @@ TEST_F(PreferencesWindow, ALabelWithAColonReadsBackAsTheDefault)
                   QStringLiteral("41:768::"));
     }
     EXPECT_EQ(Settings::Hotkey(), Settings::Defaults);
-    EXPECT_EQ(PreferencesWindowController().Recorder->text(), DefaultTitle);
+    EXPECT_EQ(PreferencesWindowController(&GlobalHotkeyService::Reregister).Recorder->text(),
+              DefaultTitle);
 }
 
 // Closing the window does not end a recording: a Ctrl key in another window still becomes the

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace Vellumory::Desktop::UI {
+namespace Vellumory::Desktop::Sys {
 
 // A one-button informational message that may be raised from any thread and always shows as the
 // platform's modal alert on the main thread.
@@ -25,4 +25,4 @@ public:
     void RunModal() const;
 };
 
-} // namespace Vellumory::Desktop::UI
+} // namespace Vellumory::Desktop::Sys

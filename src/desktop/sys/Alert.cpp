@@ -1,8 +1,8 @@
-#include "desktop/ui/Alert.h"
+#include "desktop/sys/Alert.h"
 
 #include "platform/MainThread.h"
 
-namespace Vellumory::Desktop::UI {
+namespace Vellumory::Desktop::Sys {
 
 void Alert::Run() const
 {
@@ -19,4 +19,4 @@ void Alert::RunModal() const
     alert.RunModal();
 }
 
-} // namespace Vellumory::Desktop::UI
+} // namespace Vellumory::Desktop::Sys

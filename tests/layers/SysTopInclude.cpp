@@ -1,0 +1,3 @@
+// Compiled with the include folders the desktop layer's services see: the application's own
+// code at the top is out of reach.
+#include "desktop/GlobalHotkeyService.h"
