@@ -42,7 +42,8 @@ TEST(AfterFirstPaintTest, RunsAtTheLimitWithoutAPaintAndGoesWithTheWidget)
     clock.start();
     AfterFirstPaint::Run(hidden, 100ms, [&runs] { ++runs; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 5000));
-    EXPECT_GE(clock.elapsed(), 100);
+    // The limit is a coarse timer's, which may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), 95);
 
     auto gone = std::make_unique<QWidget>();
     AfterFirstPaint::Run(*gone, 50ms, [&runs] { ++runs; });
