@@ -40,7 +40,7 @@ constexpr std::chrono::milliseconds kLongestWait = std::chrono::minutes(1);
 constexpr double kLongestInterval = 100.0 * 366 * 24 * 3600;
 
 // The program keeps one request of a few hundred bytes; a larger file is none of its own.
-constexpr qint64 kLargestStore = 64 * 1024;
+constexpr qint64 kLargestStore = qint64{64} * 1024;
 
 UserNotifications* current = nullptr;
 
