@@ -179,6 +179,25 @@ const MacKey* FindQtKey(int qtKey, bool keypad)
     return nullptr;
 }
 
+// The Mac virtual key code of a Qt key as a US layout reports it, or none.
+std::optional<quint16> MacKeyCodeOfQtKey(int qtKey, bool keypad)
+{
+    if (const MacKey* key = FindQtKey(qtKey, keypad)) {
+        return key->Code;
+    }
+    for (const ShiftedKey& shifted : ShiftedKeys) {
+        if (shifted.QtKey == qtKey) {
+            return shifted.Code;
+        }
+    }
+    // A keypad key without its own Mac code (Home, arrows and so on while NumLock is off) is the
+    // main key of the same name; a keypad key reported without the keypad flag is its keypad key.
+    if (const MacKey* key = FindQtKey(qtKey, !keypad)) {
+        return key->Code;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 quint64 MacModifierFlags(Qt::KeyboardModifiers mods)
@@ -207,27 +226,19 @@ quint64 MacModifierFlags(const QKeyEvent& event)
 
 std::optional<quint16> MacKeyCode(const QKeyEvent& event)
 {
-    // A key event from the window system names the key by its X keycode; one the application
-    // makes itself has none, and its Qt key stands for the key of a US layout.
-    if (event.nativeScanCode() != 0) {
+    const std::optional<quint16> ofQtKey =
+        MacKeyCodeOfQtKey(event.key(), event.modifiers() & Qt::KeypadModifier);
+    // A key event from the window system names its key by the X keycode. A key that types a
+    // character is the key at that position, whatever the layout puts there; a key with a
+    // function of its own (Escape, the arrows, the function keys) is the key of that function, as
+    // on a Mac, where a Caps Lock key set to act as Escape reports Escape's code. So is a keypad
+    // key that moves the caret while NumLock is off. An event the application makes itself has
+    // no keycode, and its Qt key stands for the key of a US layout.
+    const bool functionKey = event.key() >= Qt::Key_Escape && ofQtKey;
+    if (event.nativeScanCode() != 0 && !functionKey) {
         return MacKeyCodeOfXKeyCode(event.nativeScanCode());
     }
-    const int qtKey = event.key();
-    const bool keypad = event.modifiers() & Qt::KeypadModifier;
-    if (const MacKey* key = FindQtKey(qtKey, keypad)) {
-        return key->Code;
-    }
-    for (const ShiftedKey& shifted : ShiftedKeys) {
-        if (shifted.QtKey == qtKey) {
-            return shifted.Code;
-        }
-    }
-    // A keypad key without its own Mac code (Home, arrows and so on while NumLock is off) is the
-    // main key of the same name; a keypad key reported without the keypad flag is its keypad key.
-    if (const MacKey* key = FindQtKey(qtKey, !keypad)) {
-        return key->Code;
-    }
-    return std::nullopt;
+    return ofQtKey;
 }
 
 MacKeyEvent MacKeyEventOf(const QKeyEvent& event)

@@ -34,8 +34,9 @@ quint64 MacModifierFlags(Qt::KeyboardModifiers mods);
 // on, which Qt reports only in the event's native X key state.
 quint64 MacModifierFlags(const QKeyEvent& event);
 
-// The Mac virtual key code of the key the event carries, or none for a key without one: the key
-// at the event's position when the window system tells it, else the key of its Qt key.
+// The Mac virtual key code of the key the event carries, or none for a key without one: for a key
+// that types a character, the key at the event's position when the window system tells it; for
+// a key with a function of its own, and for an event without a position, the key of its Qt key.
 std::optional<quint16> MacKeyCode(const QKeyEvent& event);
 
 // The Escape key.

@@ -142,6 +142,19 @@ class Preferences(VellumoryTestCase):
         self.assert_shortcut_toggles(app, xterm, "ctrl+shift+k")
         app.stop()
 
+    def test_escape_cancels_recording_on_whichever_key_the_layout_puts_it(self):
+        app = self.launch()
+        # Escape moves to the Caps Lock key (X keycode 66), which a Mac keyboard does not have
+        # as a key of its own.
+        self.desktop.run(["setxkbmap", "us", "-option", "caps:swapescape"])
+        window = self.open_preferences(app)
+        self.record(window, "Escape")
+        time.sleep(QUIET)
+        self.assertIsNone(self.setting("GlobalHotkey"))
+        self.close_with_escape(app)
+        app.stop()
+        self.assertEqual(app.process.returncode, 0)
+
     def test_shortcut_keeps_its_place_on_the_keyboard_in_every_layout(self):
         xterm = self.desktop.start_xterm()
         app = self.launch()

@@ -169,8 +169,14 @@ TEST(MacKeys, KeyEventsFromTheXServerNameTheKeyAtTheirPosition)
         {Qt::Key_Comma, 58, 0x2E},      // French, at the US M
         {Qt::Key_A, 24, 0x0C},          // French, at the US Q
         {Qt::Key_Less, 94, 0x0A},       // the ISO key next to the left Shift
-        {Qt::Key_Home, 79, 0x59},       // the keypad's 7 with NumLock off
+        {Qt::Key_7, 79, 0x59},          // the keypad's 7
         {Qt::Key_Escape, 9, MacEscapeKeyCode},
+        // A key with a function of its own is the key of that function wherever it sits: the
+        // keypad's 7 and 4 with NumLock off, a Caps Lock key set to act as Escape.
+        {Qt::Key_Home, 79, 0x73},
+        {Qt::Key_Left, 83, 0x7B},
+        {Qt::Key_Escape, 66, MacEscapeKeyCode},
+        {Qt::Key_F5, 71, 0x60},
         {Qt::Key_Insert, 118, std::nullopt},
         {Qt::Key_Control, 37, std::nullopt},
     };
