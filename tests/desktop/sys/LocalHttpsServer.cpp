@@ -5,6 +5,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace Vellumory::Testing {
 
@@ -64,8 +65,16 @@ void LocalHttpsServer::Serve(QSslSocket* socket)
         *request += socket->readAll();
         if (!request->contains("\r\n\r\n"))
             return;
-        request->clear();
+        LastRequest = std::exchange(*request, {});
+        const QByteArray path = LastRequest.left(LastRequest.indexOf("\r\n")).split(' ').value(1);
         ++Requests;
+        Paths.append(path);
+        if (Answers.contains(path)) {
+            const QByteArray authority = Url().authority().toLatin1();
+            socket->write(QByteArray(Answers.value(path)).replace("{server}", authority));
+            socket->disconnectFromHost();
+            return;
+        }
         switch (Behaviour) {
         case Mode::Respond:
             socket->write(QByteArray("HTTP/1.1 ") + QByteArray::number(Status) +
