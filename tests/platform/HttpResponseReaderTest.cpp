@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {}},
         ResponseCase{"AStatusLineWithoutEnd",
-                     "HTTP/1.1 200 " + Padding(128 * 1024),
+                     "HTTP/1.1 200 " + Padding(2 * HttpResponseReader::MaxHeaderSize),
                      false,
                      State::Failed,
                      0,

@@ -27,8 +27,9 @@ LocalHttpsServer::LocalHttpsServer() : server_(std::make_unique<QSslServer>())
     const int status = QProcess::execute(
         QStringLiteral("openssl"),
         {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-         "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-         "-keyout", key, "-out", cert});
+         "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+         "subjectAltName=IP:127.0.0.1,DNS:" + QString::fromLatin1(Name), "-keyout", key, "-out",
+         cert});
     EXPECT_EQ(status, 0) << "openssl could not make a certificate";
     certificate_ = QSslCertificate::fromData(ReadFile(cert));
 

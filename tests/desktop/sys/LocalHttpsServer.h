@@ -1,8 +1,8 @@
 #pragma once
 
 // An HTTPS server on 127.0.0.1 for tests of the update check, with a self-signed certificate
-// made by openssl for 127.0.0.1. It serves on the thread that made it, so the test's thread must
-// run its event loop (QTest::qWaitFor) while a check waits for an answer.
+// made by openssl for 127.0.0.1 and for Name. It serves on the thread that made it, so the test's
+// thread must run its event loop (QTest::qWaitFor) while a check waits for an answer.
 
 #include <QHash>
 #include <QList>
@@ -29,6 +29,9 @@ public:
         // Answers 200 with header lines that never end.
         EndlessHeaders,
     };
+
+    // A host name the certificate holds, which no resolver knows; a proxy can lead to it.
+    static constexpr char Name[] = "update.vellumory.test";
 
     LocalHttpsServer();
 

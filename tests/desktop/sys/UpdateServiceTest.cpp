@@ -1,5 +1,6 @@
 #include "desktop/sys/UpdateService.h"
 
+#include "LocalConnectProxy.h"
 #include "LocalHttpsServer.h"
 #include "desktop/sys/ProductWebsite.h"
 #include "desktop/sys/Settings.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QNetworkProxy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -26,6 +28,7 @@ using Vellumory::Desktop::Sys::UpdateService;
 using Vellumory::Desktop::Sys::VersionNumber;
 using Vellumory::Platform::HttpResponseReader;
 using Vellumory::Platform::ModalAlert;
+using Vellumory::Testing::LocalConnectProxy;
 using Vellumory::Testing::LocalHttpsServer;
 
 namespace {
@@ -308,6 +311,22 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {ManifestPath, "/loop", "/loop", "/loop", "/loop", "/loop"}}),
     ::testing::PrintToStringParamName());
+
+TEST_F(UpdateServiceTest, TheCheckGoesThroughTheApplicationsProxy)
+{
+    LocalConnectProxy proxy(quint16(server.Url().port()));
+    QUrl named = server.Url();
+    named.setHost(QString::fromLatin1(LocalHttpsServer::Name));
+    UpdateService proxied(UpdateService::Endpoint{named, server.Certificate()});
+    proxied.NewVersionAvailable.Add([this] { ++raised; });
+    QNetworkProxy::setApplicationProxy(proxy.Proxy());
+    const bool ended = Check(true, proxied);
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(proxy.Targets, QByteArrayList{named.authority().toLatin1()});
+    EXPECT_EQ(server.Requests, 1);
+}
 
 TEST_F(UpdateServiceTest, AServerWithoutATrustedCertificateIsNotBelieved)
 {
