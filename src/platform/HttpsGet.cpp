@@ -72,8 +72,11 @@ void Exchange(const QUrl& url, const QSslConfiguration& tls, HttpResponseReader&
         if (reader.Progress() != HttpResponseReader::State::Reading)
             end();
     };
-    // The server hanging up ends a body that runs to the end of the connection.
+    // The server hanging up ends a body that runs to the end of the connection; once the
+    // connection has failed, nothing that follows makes the response whole.
     const auto hungUp = [&] {
+        if (ended)
+            return;
         read();
         reader.End();
         end();
@@ -83,6 +86,8 @@ void Exchange(const QUrl& url, const QSslConfiguration& tls, HttpResponseReader&
     QObject::connect(&socket, &QAbstractSocket::disconnected, &loop, hungUp);
     QObject::connect(&socket, &QAbstractSocket::errorOccurred, &loop,
                      [&](QAbstractSocket::SocketError error) {
+                         if (ended)
+                             return;
                          if (error == QAbstractSocket::RemoteHostClosedError)
                              hungUp();
                          else
