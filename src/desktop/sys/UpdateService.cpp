@@ -5,16 +5,10 @@
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/UpdateManifest.h"
 #include "desktop/sys/UpdatePostponement.h"
+#include "platform/HttpsGet.h"
 
-#include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
-#include <QTimer>
 #include <condition_variable>
-#include <memory>
 
 namespace Vellumory::Desktop::Sys {
 
@@ -26,18 +20,6 @@ bool IsLoopbackHttps(const QUrl& url)
         return false;
     const QString host = url.host();
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
-}
-
-// Whether a finished reply carries a whole HTTP response whose body may be read. An HTTP error
-// status still does: only a failed transfer (no connection, TLS refused, time-out, cancellation,
-// a broken response) does not.
-bool HasResponseBody(const QNetworkReply& reply)
-{
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return false;
-    const QNetworkReply::NetworkError error = reply.error();
-    return error == QNetworkReply::NoError ||
-           (error >= QNetworkReply::ContentAccessDenied && error != QNetworkReply::ProtocolFailure);
 }
 
 } // namespace
@@ -136,51 +118,12 @@ void UpdateService::CheckAsync(const std::function<void()>& newVersionAvailable,
 std::optional<VersionNumber>
 UpdateService::FetchVersionInfoAsync(const std::stop_token& token) const
 {
-    // The manager and the reply live on this thread and are served by its own event loop.
-    QNetworkAccessManager manager;
-    QNetworkRequest request(ManifestUrl());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(int(std::chrono::milliseconds(FetchTimeout).count()));
-    if (!endpoint_.TrustedCertificates.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(endpoint_.TrustedCertificates);
-        request.setSslConfiguration(tls);
-    }
-
-    QEventLoop loop;
-    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    QByteArray body;
-    bool tooLarge = false;
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
-        body += reply->readAll();
-        if (body.size() > UpdateManifest::MaxSize) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // Qt keeps the header lines of an answer without a limit until the blank line that ends
-    // them, and tells nothing of them before: only the time they take can be bounded, and a
-    // server that sends them without end is cut off then.
-    QTimer headerDeadline;
-    headerDeadline.setSingleShot(true);
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, &headerDeadline,
-                     [&headerDeadline] { headerDeadline.start(HeaderTimeout); });
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &headerDeadline, &QTimer::stop);
-    QObject::connect(&headerDeadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
-    {
-        // Cancellation (at quit) aborts the transfer from this thread's own loop.
-        const std::stop_callback cancel(token, [&reply] {
-            QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
-        });
-        if (!reply->isFinished())
-            loop.exec();
-    }
-    if (tooLarge || token.stop_requested() || !HasResponseBody(*reply))
+    const std::optional<QByteArray> body =
+        Platform::HttpsGet(endpoint_.TrustedCertificates, UpdateManifest::MaxSize, FetchTimeout)
+            .Fetch(ManifestUrl(), token);
+    if (!body || token.stop_requested())
         return std::nullopt;
-    body += reply->readAll();
-    return UpdateManifest::ReadVersion(body);
+    return UpdateManifest::ReadVersion(*body);
 }
 
 std::optional<VersionNumber> UpdateService::GetCurrentVersion()

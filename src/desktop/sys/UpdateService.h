@@ -53,9 +53,8 @@ public:
     };
 
     static constexpr std::chrono::hours CheckInterval{24};
+    // How long a whole fetch of the manifest may take, redirects included.
     static constexpr std::chrono::seconds FetchTimeout{10};
-    // How long the header lines of the answer may take once the request is sent.
-    static constexpr std::chrono::seconds HeaderTimeout{3};
     static constexpr char ManifestPath[] = "/release-notes/latest-version.json";
 
     explicit UpdateService(Endpoint endpoint = Endpoint::FromEnvironment());

@@ -5,6 +5,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace Vellumory::Testing {
 
@@ -26,8 +27,9 @@ LocalHttpsServer::LocalHttpsServer() : server_(std::make_unique<QSslServer>())
     const int status = QProcess::execute(
         QStringLiteral("openssl"),
         {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-         "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-         "-keyout", key, "-out", cert});
+         "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+         "subjectAltName=IP:127.0.0.1,DNS:" + QString::fromLatin1(Name), "-keyout", key, "-out",
+         cert});
     EXPECT_EQ(status, 0) << "openssl could not make a certificate";
     certificate_ = QSslCertificate::fromData(ReadFile(cert));
 
@@ -64,8 +66,16 @@ void LocalHttpsServer::Serve(QSslSocket* socket)
         *request += socket->readAll();
         if (!request->contains("\r\n\r\n"))
             return;
-        request->clear();
+        LastRequest = std::exchange(*request, {});
+        const QByteArray path = LastRequest.left(LastRequest.indexOf("\r\n")).split(' ').value(1);
         ++Requests;
+        Paths.append(path);
+        if (Answers.contains(path)) {
+            const QByteArray authority = Url().authority().toLatin1();
+            socket->write(QByteArray(Answers.value(path)).replace("{server}", authority));
+            socket->disconnectFromHost();
+            return;
+        }
         switch (Behaviour) {
         case Mode::Respond:
             socket->write(QByteArray("HTTP/1.1 ") + QByteArray::number(Status) +

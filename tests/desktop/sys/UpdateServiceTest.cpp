@@ -1,28 +1,34 @@
 #include "desktop/sys/UpdateService.h"
 
+#include "LocalConnectProxy.h"
 #include "LocalHttpsServer.h"
 #include "desktop/sys/ProductWebsite.h"
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/UpdatePostponement.h"
 #include "platform/Defaults.h"
+#include "platform/HttpResponseReader.h"
 #include "platform/ModalAlert.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QNetworkProxy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <thread>
 
 using Vellumory::Desktop::Sys::Settings;
 using Vellumory::Desktop::Sys::UpdatePostponement;
 using Vellumory::Desktop::Sys::UpdateService;
 using Vellumory::Desktop::Sys::VersionNumber;
+using Vellumory::Platform::HttpResponseReader;
 using Vellumory::Platform::ModalAlert;
+using Vellumory::Testing::LocalConnectProxy;
 using Vellumory::Testing::LocalHttpsServer;
 
 namespace {
@@ -158,6 +164,10 @@ TEST_F(UpdateServiceTest, ANewerVersionRaisesTheCallbackOffTheMainThread)
     EXPECT_EQ(raisedOnMainThread, 0);
     EXPECT_TRUE(alerts.Shown.isEmpty());
     EXPECT_EQ(server.Requests, 2);
+    // A plain request: the target and only the header lines HTTP needs.
+    EXPECT_EQ(server.LastRequest, "GET /release-notes/latest-version.json HTTP/1.1\r\nHost: " +
+                                      server.Url().authority().toLatin1() +
+                                      "\r\nConnection: close\r\n\r\n");
 }
 
 TEST_F(UpdateServiceTest, NoNewerVersionShowsTheUpToDateAlertOnlyForAManualCheck)
@@ -207,6 +217,117 @@ TEST_F(UpdateServiceTest, AnswersThatNameNoVersionEndTheCheckWithoutAWord)
     EXPECT_TRUE(alerts.Shown.isEmpty()) << qPrintable(alerts.Shown.join(u'\n'));
 }
 
+namespace {
+
+// A manifest of a newer version, 20 bytes long.
+QByteArray NewerManifest()
+{
+    return R"({"version": "999.0"})";
+}
+
+const QByteArray ManifestPath = UpdateService::ManifestPath;
+
+struct AnswerCase
+{
+    const char* Name;
+    // What the server answers for each path.
+    QHash<QByteArray, QByteArray> Answers;
+    bool Newer;
+    // The paths asked for, in order.
+    QByteArrayList Paths;
+};
+
+void PrintTo(const AnswerCase& answerCase, std::ostream* out)
+{
+    *out << answerCase.Name;
+}
+
+class UpdateServiceAnswers : public UpdateServiceTest,
+                             public ::testing::WithParamInterface<AnswerCase>
+{};
+
+} // namespace
+
+// Only a whole response counts, however its body is framed; redirects are followed while they
+// stay on https, up to a bound.
+TEST_P(UpdateServiceAnswers, OnlyAWholeAnswerCounts)
+{
+    server.Answers = GetParam().Answers;
+    ASSERT_TRUE(Check(true));
+    EXPECT_EQ(raised, GetParam().Newer ? 1 : 0);
+    EXPECT_EQ(server.Paths, GetParam().Paths);
+    EXPECT_TRUE(alerts.Shown.isEmpty()) << qPrintable(alerts.Shown.join(u'\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateServiceAnswers,
+    ::testing::Values(
+        AnswerCase{"Chunked",
+                   {{ManifestPath, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n14\r\n" +
+                                       NewerManifest() + "\r\n0\r\n\r\n"}},
+                   true,
+                   {ManifestPath}},
+        AnswerCase{"UntilTheServerHangsUp",
+                   {{ManifestPath, "HTTP/1.0 200 OK\r\n\r\n" + NewerManifest()}},
+                   true,
+                   {ManifestPath}},
+        AnswerCase{
+            "ShorterThanItsLength",
+            {{ManifestPath, "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n" + NewerManifest()}},
+            false,
+            {ManifestPath}},
+        AnswerCase{"ChunksCutShort",
+                   {{ManifestPath, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n14\r\n" +
+                                       NewerManifest() + "\r\n"}},
+                   false,
+                   {ManifestPath}},
+        AnswerCase{"NotHttp", {{ManifestPath, "SSH-2.0-OpenSSH_9.2\r\n"}}, false, {ManifestPath}},
+        AnswerCase{
+            "RedirectWithoutALocation",
+            {{ManifestPath, "HTTP/1.1 302 Found\r\nContent-Length: 20\r\n\r\n" + NewerManifest()}},
+            true,
+            {ManifestPath}},
+        AnswerCase{"RelativeRedirect",
+                   {{ManifestPath,
+                     "HTTP/1.1 302 Found\r\nLocation: moved/here\r\nContent-Length: 0\r\n\r\n"},
+                    {"/release-notes/moved/here", "HTTP/1.1 200 OK\r\n\r\n" + NewerManifest()}},
+                   true,
+                   {ManifestPath, "/release-notes/moved/here"}},
+        AnswerCase{
+            "RedirectsToAnotherHttpsUrl",
+            {{ManifestPath, "HTTP/1.1 301 Moved\r\nLocation: https://{server}/a\r\n\r\n"},
+             {"/a", "HTTP/1.1 303 See Other\r\nLocation: /b\r\nContent-Length: 3\r\n\r\n{}\n"},
+             {"/b", "HTTP/1.1 200 OK\r\n\r\n" + NewerManifest()}},
+            true,
+            {ManifestPath, "/a", "/b"}},
+        AnswerCase{"RedirectToHttp",
+                   {{ManifestPath, "HTTP/1.1 307 Moved\r\nLocation: http://{server}/a\r\n\r\n"},
+                    {"/a", "HTTP/1.1 200 OK\r\n\r\n" + NewerManifest()}},
+                   false,
+                   {ManifestPath}},
+        AnswerCase{"EndlessRedirects",
+                   {{ManifestPath, "HTTP/1.1 308 Moved\r\nLocation: /loop\r\n\r\n"},
+                    {"/loop", "HTTP/1.1 302 Found\r\nLocation: /loop\r\n\r\n" + NewerManifest()}},
+                   false,
+                   {ManifestPath, "/loop", "/loop", "/loop", "/loop", "/loop"}}),
+    ::testing::PrintToStringParamName());
+
+TEST_F(UpdateServiceTest, TheCheckGoesThroughTheApplicationsProxy)
+{
+    LocalConnectProxy proxy(quint16(server.Url().port()));
+    QUrl named = server.Url();
+    named.setHost(QString::fromLatin1(LocalHttpsServer::Name));
+    UpdateService proxied(UpdateService::Endpoint{named, server.Certificate()});
+    proxied.NewVersionAvailable.Add([this] { ++raised; });
+    QNetworkProxy::setApplicationProxy(proxy.Proxy());
+    const bool ended = Check(true, proxied);
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(proxy.Targets, QByteArrayList{named.authority().toLatin1()});
+    EXPECT_EQ(server.Requests, 1);
+}
+
 TEST_F(UpdateServiceTest, AServerWithoutATrustedCertificateIsNotBelieved)
 {
     UpdateService untrusting(UpdateService::Endpoint{server.Url(), {}});
@@ -231,13 +352,12 @@ TEST_F(UpdateServiceTest, AnEndlessBodyEndsTheCheckAtTheBound)
 TEST_F(UpdateServiceTest, EndlessHeadersEndTheCheckAtTheBound)
 {
     server.Behaviour = LocalHttpsServer::Mode::EndlessHeaders;
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(Check(true));
-    // Cut off by the bound on the headers, well before the transfer would have timed out.
-    EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(UpdateService::FetchTimeout).count() -
-                                   std::chrono::milliseconds(UpdateService::HeaderTimeout).count());
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.Closed == 1; }, WaitMs));
+    // The client hung up once the header lines passed their bound: the server got out no more
+    // than a few times the bound, which the connection's buffers hold, and not what it could send
+    // until a time-out.
+    EXPECT_LT(server.Sent, 16 * HttpResponseReader::MaxHeaderSize);
     EXPECT_EQ(raised, 0);
     EXPECT_TRUE(alerts.Shown.isEmpty());
 }
@@ -249,7 +369,7 @@ TEST_F(UpdateServiceTest, AServerThatNeverAnswersTimesOut)
     clock.start();
     ASSERT_TRUE(Check(true));
     // It waited for the time-out rather than failing at once.
-    EXPECT_GE(clock.elapsed(), std::chrono::milliseconds(UpdateService::HeaderTimeout).count() / 2);
+    EXPECT_GE(clock.elapsed(), std::chrono::milliseconds(UpdateService::FetchTimeout).count() / 2);
     EXPECT_EQ(server.Requests, 1);
     EXPECT_EQ(raised, 0);
     EXPECT_TRUE(alerts.Shown.isEmpty());

@@ -1,0 +1,42 @@
+#pragma once
+
+// Fetches one resource over HTTPS with a plain GET and yields the body of the response. Qt's own
+// HTTP stack keeps the header lines of a response without a bound and offers no hook to stop
+// it, so this small client over QSslSocket reads the response with HttpResponseReader, which
+// bounds the header lines as well as the body.
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+#include <stop_token>
+
+namespace Vellumory::Platform {
+
+class HttpsGet
+{
+public:
+    // Redirects followed before the fetch gives up; each must lead to an https URL.
+    static constexpr int MaxRedirects = 5;
+
+    // Trusts trustedCertificates beside the system's own, takes no body larger than maxBodySize,
+    // and gives up once the whole fetch, redirects included, has taken timeout.
+    HttpsGet(QList<QSslCertificate> trustedCertificates, qsizetype maxBodySize,
+             std::chrono::milliseconds timeout);
+
+    // Runs the fetch on the calling thread's own event loop, through the proxy that the
+    // application's proxy settings give for the URL. The body of the final response whatever its
+    // status, or none when no whole response arrives: no connection, a certificate not trusted,
+    // an answer that is not HTTP, one cut short or beyond a bound, too many redirects or one
+    // that leaves https, the time-out, or cancellation through token.
+    std::optional<QByteArray> Fetch(const QUrl& url, const std::stop_token& token) const;
+
+private:
+    QList<QSslCertificate> trustedCertificates_;
+    qsizetype maxBodySize_;
+    std::chrono::milliseconds timeout_;
+};
+
+} // namespace Vellumory::Platform
