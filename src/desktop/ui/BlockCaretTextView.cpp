@@ -297,6 +297,16 @@ bool BlockCaretTextView::viewportEvent(QEvent* event)
     return QPlainTextEdit::viewportEvent(event);
 }
 
+void BlockCaretTextView::resizeEvent(QResizeEvent* event)
+{
+    // Qt's view lays the text out anew at the viewport's width, as told here for the viewport's
+    // resizes as well as the view's; the layout wraps the lines at that width.
+    if (auto* layout = qobject_cast<LineHeightLayout*>(document()->documentLayout())) {
+        layout->SetWrapWidth(viewport()->width());
+    }
+    QPlainTextEdit::resizeEvent(event);
+}
+
 void BlockCaretTextView::paintEvent(QPaintEvent* event)
 {
     const TextRange selection = SelectedRange();
