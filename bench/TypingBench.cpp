@@ -2,7 +2,8 @@
 // the window and loads a saved note of the given size, so every key goes through the editor and
 // the text-change hook that feeds the note store's debounced save. A keystroke is the key, the
 // events it posts and the repaint; the CPU figure counts every thread of the process. The typing
-// benchmarks also give the median and the slowest key in milliseconds (median_ms, max_ms). Quitting
+// benchmarks also give the median and the slowest key in milliseconds (median_ms, max_ms). A
+// window resize is one step of dragging the window's edge, the text wrapped anew. Quitting
 // is the quit handler with the caret at the end of a 5 MB note: the save at once when the text
 // is not saved yet, then the caret and scroll offset stored in the settings. Notes and settings
 // go to temporary folders.
@@ -117,6 +118,32 @@ BENCHMARK(KeyWhenSaveFires)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
+
+// One step of dragging the window's edge: each round makes the window 10 pixels narrower or
+// wider again, lets the event loop run and repaints, with the caret at the start of the note. The
+// note's size in bytes is the argument.
+void WindowResize(benchmark::State& state)
+{
+    const auto delegate = LaunchWithNote(state.range(0));
+    auto* view = delegate->TextView;
+    PlaceCaret(*view, 0);
+    QWidget* window = view->window();
+    int change = -10;
+    for (auto _ : state) {
+        window->resize(window->width() + change, window->height());
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+        change = -change;
+    }
+    delegate->ApplicationShouldTerminate();
+}
+
+BENCHMARK(WindowResize)
+    ->Arg(5 * OneMegabyte)
+    ->Arg(20 * OneMegabyte)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Each round types a key, lets the event loop run, then quits: at once, with the text unsaved
 // (second argument 0), or once the debounced save has written it (1).

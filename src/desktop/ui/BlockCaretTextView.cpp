@@ -299,12 +299,17 @@ bool BlockCaretTextView::viewportEvent(QEvent* event)
 
 void BlockCaretTextView::resizeEvent(QResizeEvent* event)
 {
-    // Qt's view lays the text out anew at the viewport's width, as told here for the viewport's
-    // resizes as well as the view's; the layout wraps the lines at that width.
-    if (auto* layout = qobject_cast<LineHeightLayout*>(document()->documentLayout())) {
-        layout->SetWrapWidth(viewport()->width());
+    // Told here of the viewport's resizes as well as the view's. When the layout follows the
+    // width itself, Qt's view is told the width stayed, so that it only fits its scrolling range:
+    // it would lay the text out anew again, through every block of the note.
+    auto* layout = qobject_cast<LineHeightLayout*>(document()->documentLayout());
+    if (layout && layout->Rewrap(viewport()->width())) {
+        QResizeEvent keptWidth(event->size(),
+                               QSize(event->size().width(), event->oldSize().height()));
+        QPlainTextEdit::resizeEvent(&keptWidth);
+    } else {
+        QPlainTextEdit::resizeEvent(event);
     }
-    QPlainTextEdit::resizeEvent(event);
 }
 
 void BlockCaretTextView::paintEvent(QPaintEvent* event)

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace Vellumory::Desktop::UI {
@@ -80,15 +81,37 @@ QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
     return rect;
 }
 
-void LineHeightLayout::SetWrapWidth(qreal width)
+bool LineHeightLayout::Rewrap(qreal width)
 {
-    wrapWidth_ = width;
+    const qreal previous = std::exchange(wrapWidth_, width);
+    if (!(previous > 0) || !Wraps()) {
+        return false;
+    }
+    if (width != previous) {
+        // Qt's view would go through the blocks asking each for its layout, which makes one for
+        // every block of a long note, and setting each block's line count, which updates the
+        // document's tree of blocks; only the blocks laid out are touched here.
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            block.clearLayout();
+            if (const int lines = block.isVisible() ? 1 : 0; block.lineCount() != lines) {
+                block.setLineCount(lines);
+            }
+        }
+        requestUpdate();
+    }
+    return true;
 }
 
 QSizeF LineHeightLayout::documentSize() const
 {
     return Wraps() ? QSizeF(wrapWidth_, document()->lineCount())
                    : QPlainTextDocumentLayout::documentSize();
+}
+
+QRectF LineHeightLayout::frameBoundingRect(QTextFrame* frame) const
+{
+    return Wraps() ? QRectF(0, 0, wrapWidth_, std::numeric_limits<int>::max())
+                   : QPlainTextDocumentLayout::frameBoundingRect(frame);
 }
 
 qreal LineHeightLayout::LinePitch() const

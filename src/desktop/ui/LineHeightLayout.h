@@ -26,13 +26,16 @@ public:
     // answers the rectangle that holds them.
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 
-    // The width of the view's text area, to which the text wraps unless its text option says it
-    // does not; 0, the first value, leaves the layout to Qt. The view gives it before Qt's view
-    // lays the text out anew for a new width.
-    void SetWrapWidth(qreal width);
+    // Takes the width of the view's text area, to which the text wraps unless its text option
+    // says it does not; 0, the first value, leaves the layout to Qt. The view gives it whenever
+    // its text area is resized. While the text wraps at a width given before, a new width marks
+    // every block to be laid out anew, and the answer is true: Qt's view need not lay the text
+    // out again. Otherwise the answer is false, and Qt's view lays the text out at the new width.
+    bool Rewrap(qreal width);
 
     // While the text wraps, as wide as the text area: no line reaches beyond it.
     QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
 
     // The distance from the top of one line to the next for a line of the document's default
     // font, spacing included: the height of every line of a note in one font.
