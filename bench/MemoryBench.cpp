@@ -32,13 +32,22 @@ double StatusMebibytes(const std::string& field)
 }
 
 // The note's size in bytes is the first argument; the second is where the keys go: at the end
-// of the note (0) or at its start (1), where every key narrows the first line.
+// of the note (0) or at its start (1), where every key narrows the first line, or at its start
+// after the window was made narrower and wide again (2), which wraps the lines anew.
 void RssAfterTyping(benchmark::State& state)
 {
     std::unique_ptr<Vellumory::Desktop::AppDelegate> delegate;
     for (auto _ : state) {
         delegate = LaunchWithNote(state.range(0));
         auto* view = delegate->TextView;
+        if (state.range(1) == 2) {
+            QWidget* window = view->window();
+            for (const int change : {-40, 40}) {
+                window->resize(window->width() + change, window->height());
+                QCoreApplication::processEvents();
+                view->viewport()->repaint();
+            }
+        }
         view->moveCursor(state.range(1) == 0 ? QTextCursor::End : QTextCursor::Start);
         const qint64 saved = QFileInfo(SaveNoteService::FilePath()).size();
         for (int key = 0; key < KeysTyped; ++key) {
@@ -57,6 +66,7 @@ BENCHMARK(RssAfterTyping)
     ->Args({0, 0})
     ->Args({5 * OneMegabyte, 0})
     ->Args({5 * OneMegabyte, 1})
+    ->Args({5 * OneMegabyte, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -1,7 +1,9 @@
 // Typing and quitting as the user feels them, through the real wiring: the launch sequence builds
 // the window and loads a saved note of the given size, so every key goes through the editor and
 // the text-change hook that feeds the note store's debounced save. A keystroke is the key, the
-// events it posts and the repaint; the CPU figure counts every thread of the process. Quitting
+// events it posts and the repaint; the CPU figure counts every thread of the process. The typing
+// benchmarks also give the median and the slowest key in milliseconds (median_ms, max_ms). A
+// window resize is one step of dragging the window's edge, the text wrapped anew. Quitting
 // is the quit handler with the caret at the end of a 5 MB note: the save at once when the text
 // is not saved yet, then the caret and scroll offset stored in the settings. Notes and settings
 // go to temporary folders.
@@ -26,28 +28,52 @@ using Vellumory::Core::Storage::SaveNoteService;
 constexpr qsizetype OneKilobyte = 1 << 10;
 constexpr qsizetype OneMegabyte = 1 << 20;
 
-// The note's size in bytes is the first argument; the second is where the keys go, at the
-// start of the note (0) or in its middle (1). Keys come faster than the debounce, as in a burst
-// of typing.
+// Where the keys go, given as a benchmark argument: the start of the note (0), the start of its
+// middle line (1) or its end (2).
+void PlaceCaret(Vellumory::Desktop::UI::BlockCaretTextView& view, int64_t place)
+{
+    QTextCursor cursor(view.document());
+    if (place == 1) {
+        cursor = QTextCursor(view.document()->findBlockByNumber(view.document()->blockCount() / 2));
+    } else if (place == 2) {
+        cursor.movePosition(QTextCursor::End);
+    }
+    view.setTextCursor(cursor);
+    QCoreApplication::processEvents();
+}
+
+// The median and the slowest of the keys' times in milliseconds, as counters.
+void ReportKeyTimes(benchmark::State& state, std::vector<double> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["max_ms"] = milliseconds.back();
+}
+
+// The note's size in bytes is the first argument; the second is where the keys go (PlaceCaret).
+// Keys come faster than the debounce, as in a burst of typing.
 void Keystroke(benchmark::State& state)
 {
     const auto delegate = LaunchWithNote(state.range(0));
     auto* view = delegate->TextView;
-    const int line = state.range(1) == 0 ? 0 : view->document()->blockCount() / 2;
-    view->setTextCursor(QTextCursor(view->document()->findBlockByNumber(line)));
-    QCoreApplication::processEvents();
+    PlaceCaret(*view, state.range(1));
+    std::vector<double> latencies;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         PressKey(view, Qt::Key_A, QStringLiteral("a"));
         QCoreApplication::processEvents();
         view->viewport()->repaint();
+        latencies.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
+    ReportKeyTimes(state, std::move(latencies));
     delegate->ApplicationShouldTerminate();
 }
 
 BENCHMARK(Keystroke)
     ->ArgsProduct({{2 * OneKilobyte, 100 * OneKilobyte, OneMegabyte, 5 * OneMegabyte,
                     20 * OneMegabyte},
-                   {0, 1}})
+                   {0, 1, 2}})
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
@@ -56,14 +82,13 @@ BENCHMARK(Keystroke)
 // save takes the note's text: the time from then until the key is in the text and drawn. Each
 // round types a key, lets the quiet period pass without running the event loop, so the save's
 // timer is due, then runs the loop once (the timer's work) and types the next key. The CPU figure
-// counts the save's work on every thread. The note's size in bytes is the argument.
+// counts the save's work on every thread. The note's size in bytes is the first argument, where
+// the keys go (PlaceCaret) the second.
 void KeyWhenSaveFires(benchmark::State& state)
 {
     const auto delegate = LaunchWithNote(state.range(0));
     auto* view = delegate->TextView;
-    const int middle = view->document()->blockCount() / 2;
-    view->setTextCursor(QTextCursor(view->document()->findBlockByNumber(middle)));
-    QCoreApplication::processEvents();
+    PlaceCaret(*view, state.range(1));
     std::vector<double> latencies;
     for (auto _ : state) {
         PressKey(view, Qt::Key_A, QStringLiteral("a"));
@@ -83,19 +108,42 @@ void KeyWhenSaveFires(benchmark::State& state)
         latencies.push_back(double(clock.nsecsElapsed()) / 1e6);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
-    std::sort(latencies.begin(), latencies.end());
-    state.counters["median_ms"] = latencies[latencies.size() / 2];
-    state.counters["max_ms"] = latencies.back();
+    ReportKeyTimes(state, std::move(latencies));
     delegate->ApplicationShouldTerminate();
 }
 
 BENCHMARK(KeyWhenSaveFires)
-    ->Arg(5 * OneMegabyte)
-    ->Arg(20 * OneMegabyte)
+    ->ArgsProduct({{5 * OneMegabyte, 20 * OneMegabyte}, {0, 1, 2}})
     ->MeasureProcessCPUTime()
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
+
+// One step of dragging the window's edge: each round makes the window 10 pixels narrower or
+// wider again, lets the event loop run and repaints, with the caret at the start of the note. The
+// note's size in bytes is the argument.
+void WindowResize(benchmark::State& state)
+{
+    const auto delegate = LaunchWithNote(state.range(0));
+    auto* view = delegate->TextView;
+    PlaceCaret(*view, 0);
+    QWidget* window = view->window();
+    int change = -10;
+    for (auto _ : state) {
+        window->resize(window->width() + change, window->height());
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+        change = -change;
+    }
+    delegate->ApplicationShouldTerminate();
+}
+
+BENCHMARK(WindowResize)
+    ->Arg(5 * OneMegabyte)
+    ->Arg(20 * OneMegabyte)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Each round types a key, lets the event loop run, then quits: at once, with the text unsaved
 // (second argument 0), or once the debounced save has written it (1).

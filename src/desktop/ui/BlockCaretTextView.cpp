@@ -297,6 +297,21 @@ bool BlockCaretTextView::viewportEvent(QEvent* event)
     return QPlainTextEdit::viewportEvent(event);
 }
 
+void BlockCaretTextView::resizeEvent(QResizeEvent* event)
+{
+    // Told here of the viewport's resizes as well as the view's. When the layout follows the
+    // width itself, Qt's view is told the width stayed, so that it only fits its scrolling range:
+    // it would lay the text out anew again, through every block of the note.
+    auto* layout = qobject_cast<LineHeightLayout*>(document()->documentLayout());
+    if (layout && layout->Rewrap(viewport()->width())) {
+        QResizeEvent keptWidth(event->size(),
+                               QSize(event->size().width(), event->oldSize().height()));
+        QPlainTextEdit::resizeEvent(&keptWidth);
+    } else {
+        QPlainTextEdit::resizeEvent(event);
+    }
+}
+
 void BlockCaretTextView::paintEvent(QPaintEvent* event)
 {
     const TextRange selection = SelectedRange();

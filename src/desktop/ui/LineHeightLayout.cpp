@@ -1,9 +1,13 @@
 #include "desktop/ui/LineHeightLayout.h"
 
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace Vellumory::Desktop::UI {
 
@@ -21,7 +25,9 @@ qreal NaturalPitch(const QTextLine& line)
 
 } // namespace
 
-LineHeightLayout::LineHeightLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+LineHeightLayout::LineHeightLayout(QTextDocument* document)
+    : QPlainTextDocumentLayout(document), blockCount_(document->blockCount())
+{}
 
 float LineHeightLayout::LineHeightMultiple() const
 {
@@ -43,6 +49,9 @@ void LineHeightLayout::SetLineHeightMultiple(float multiple)
 
 QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
 {
+    if (block.isValid() && block.layout()->lineCount() == 0 && Wraps()) {
+        const_cast<LineHeightLayout*>(this)->LayOut(block);
+    }
     // Qt's layout positions the lines whenever it lays a block out, and every view asks for the
     // block's rectangle before it reads the lines, so the lines are spaced here.
     QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
@@ -72,6 +81,39 @@ QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
     return rect;
 }
 
+bool LineHeightLayout::Rewrap(qreal width)
+{
+    const qreal previous = std::exchange(wrapWidth_, width);
+    if (!(previous > 0) || !Wraps()) {
+        return false;
+    }
+    if (width != previous) {
+        // Qt's view would go through the blocks asking each for its layout, which makes one for
+        // every block of a long note, and setting each block's line count, which updates the
+        // document's tree of blocks; only the blocks laid out are touched here.
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            block.clearLayout();
+            if (const int lines = block.isVisible() ? 1 : 0; block.lineCount() != lines) {
+                block.setLineCount(lines);
+            }
+        }
+        requestUpdate();
+    }
+    return true;
+}
+
+QSizeF LineHeightLayout::documentSize() const
+{
+    return Wraps() ? QSizeF(wrapWidth_, document()->lineCount())
+                   : QPlainTextDocumentLayout::documentSize();
+}
+
+QRectF LineHeightLayout::frameBoundingRect(QTextFrame* frame) const
+{
+    return Wraps() ? QRectF(0, 0, wrapWidth_, std::numeric_limits<int>::max())
+                   : QPlainTextDocumentLayout::frameBoundingRect(frame);
+}
+
 qreal LineHeightLayout::LinePitch() const
 {
     // A line laid out as Qt's plain-text layout lays out the lines of a block.
@@ -87,11 +129,65 @@ qreal LineHeightLayout::LinePitch() const
 
 void LineHeightLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
-    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    // While the text wraps, an edit within one block is taken as Qt's layout takes it, with the
+    // block laid out here (see LayOut): the block at once, then the views told of the block or,
+    // when its height changed, of the whole text. Qt's layout takes any other edit by marking
+    // the blocks it touched to be laid out when next asked for.
+    const int blocks = std::exchange(blockCount_, document()->blockCount());
+    const QTextBlock block = document()->findBlock(from);
+    if (Wraps() && blocks == blockCount_ && block.isValid() &&
+        block == document()->findBlock(std::max(0, from + charsRemoved + charsAdded - 1))) {
+        const qreal height = blockBoundingRect(block).height();
+        LayOut(block);
+        if (blockBoundingRect(block).height() == height) {
+            Q_EMIT updateBlock(block);
+        } else {
+            requestUpdate();
+        }
+    } else {
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
     // Qt tells the views of a new size only when the number of lines changes. A change in place,
     // as of the line spacing, can change the lines' heights alone, and the views must fit their
     // scrolling range to that too.
     if (charsRemoved == charsAdded && charsAdded > 0) {
+        Q_EMIT documentSizeChanged(documentSize());
+    }
+}
+
+bool LineHeightLayout::Wraps() const
+{
+    const QTextOption::WrapMode mode = document()->defaultTextOption().wrapMode();
+    return wrapWidth_ > 0 && mode != QTextOption::NoWrap && mode != QTextOption::ManualWrap;
+}
+
+void LineHeightLayout::LayOut(const QTextBlock& block)
+{
+    // Qt's layoutBlock also keeps track of the widest line, for the horizontal scrolling range.
+    // When the line it holds for the widest gets narrower, it asks every block of the text for
+    // its width, which makes a QTextLayout for each: in a long note, many milliseconds and
+    // megabytes on one key. Wrapped text is never wider than the view, so the widest line is
+    // of no use here and the block is laid out without it.
+    QTextDocument* document = this->document();
+    const qreal margin = document->documentMargin();
+    QTextLayout* layout = block.layout();
+    layout->setTextOption(document->defaultTextOption());
+    layout->beginLayout();
+    qreal top = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(wrapWidth_ - 2 * margin);
+        line.setPosition(QPointF(margin, top));
+        top += NaturalPitch(line);
+    }
+    layout->endLayout();
+
+    const int lines = document->lineCount();
+    QTextBlock(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
+    // The views take a new size by laying out the blocks they show, which can come back here;
+    // they are told once.
+    if (document->lineCount() != lines && !tellingSize_) {
+        const QScopedValueRollback telling(tellingSize_, true);
         Q_EMIT documentSizeChanged(documentSize());
     }
 }

@@ -2,7 +2,8 @@
 
 // The editor's document layout: Qt's plain-text layout, which gives every visual line the natural
 // height of its font, with each line made a multiple of that height (1.2 makes it 1.2 times the
-// natural height). The text stays at the top of its line; the added space lies below it.
+// natural height). The text stays at the top of its line; the added space lies below it. While the
+// text wraps to the width its view gives, the blocks are laid out here rather than by Qt.
 
 #include <QPlainTextDocumentLayout>
 
@@ -25,6 +26,17 @@ public:
     // answers the rectangle that holds them.
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 
+    // Takes the width of the view's text area, to which the text wraps unless its text option
+    // says it does not; 0, the first value, leaves the layout to Qt. The view gives it whenever
+    // its text area is resized. While the text wraps at a width given before, a new width marks
+    // every block to be laid out anew, and the answer is true: Qt's view need not lay the text
+    // out again. Otherwise the answer is false, and Qt's view lays the text out at the new width.
+    bool Rewrap(qreal width);
+
+    // While the text wraps, as wide as the text area: no line reaches beyond it.
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+
     // The distance from the top of one line to the next for a line of the document's default
     // font, spacing included: the height of every line of a note in one font.
     qreal LinePitch() const;
@@ -33,7 +45,15 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    // True while the text is broken into lines at the wrap width.
+    bool Wraps() const;
+    // Breaks the block into lines as Qt's plain-text layout does and records its line count.
+    void LayOut(const QTextBlock& block);
+
     float multiple_ = 1;
+    qreal wrapWidth_ = 0;
+    int blockCount_;
+    bool tellingSize_ = false;
 };
 
 } // namespace Vellumory::Desktop::UI

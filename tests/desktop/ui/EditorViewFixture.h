@@ -19,18 +19,24 @@ protected:
 
     void ShowView(QSize size)
     {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(12);
-        view.setFont(font);
-        QPalette palette = view.palette();
-        palette.setColor(QPalette::Base, White);
-        palette.setColor(QPalette::Text, Qt::black);
-        view.setPalette(palette);
-        view.resize(size);
+        Dress(view, size);
         view.show();
         view.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
         view.setFocus(Qt::OtherFocusReason);
+    }
+
+    // Gives an editor the font, colours and size of the tested view.
+    static void Dress(QPlainTextEdit& editor, QSize size)
+    {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(12);
+        editor.setFont(font);
+        QPalette palette = editor.palette();
+        palette.setColor(QPalette::Base, White);
+        palette.setColor(QPalette::Text, Qt::black);
+        editor.setPalette(palette);
+        editor.resize(size);
     }
 
     void SetText(const QString& text)

@@ -26,6 +26,12 @@ QString Lines(int count)
     return text;
 }
 
+// A note whose first line, its widest, wraps over many visual lines, above short lines.
+QString WrappedNote()
+{
+    return QStringLiteral("wrapped words ").repeated(30) + QStringLiteral("\n") + Lines(300);
+}
+
 class LineHeightLayoutTest : public EditorViewFixture
 {
 protected:
@@ -62,12 +68,13 @@ protected:
         return view.document()->findBlockByNumber(number).position();
     }
 
-    // The start of every visual line of the text, in order.
-    std::vector<int> LineStarts() const
+    // The start of every visual line of the editor's text, in order.
+    static std::vector<int> LineStarts(const QPlainTextEdit& editor)
     {
         std::vector<int> starts;
-        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
-            view.document()->documentLayout()->blockBoundingRect(block);
+        const QTextDocument* document = editor.document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            document->documentLayout()->blockBoundingRect(block);
             const QTextLayout* layout = block.layout();
             for (int i = 0; i < layout->lineCount(); ++i) {
                 starts.push_back(block.position() + layout->lineAt(i).textStart());
@@ -76,10 +83,32 @@ protected:
         return starts;
     }
 
-    QImage Shot()
+    static QImage Shot(const QPlainTextEdit& editor)
     {
         Settle();
-        return view.viewport()->grab().toImage();
+        return editor.viewport()->grab().toImage();
+    }
+
+    QImage Shot() { return Shot(view); }
+
+    // Expects the view to be laid out, scroll, place its caret, answer clicks and paint exactly
+    // as an editor given its text afresh.
+    void ExpectAsFresh(BlockCaretTextView& fresh)
+    {
+        fresh.resize(view.size());
+        fresh.setPlainText(view.Text());
+        fresh.SetSelectedRange(view.SelectedRange());
+        fresh.verticalScrollBar()->setValue(view.verticalScrollBar()->value());
+        Settle();
+        EXPECT_EQ(view.verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
+        EXPECT_EQ(view.cursorRect(), fresh.cursorRect());
+        for (const QPoint point : {QPoint(60, 30), QPoint(200, 100), QPoint(10, 230)}) {
+            EXPECT_EQ(view.cursorForPosition(point).position(),
+                      fresh.cursorForPosition(point).position());
+        }
+        EXPECT_EQ(Shot(), Shot(fresh));
+        EXPECT_EQ(LineStarts(view), LineStarts(fresh));
+        EXPECT_EQ(view.document()->lineCount(), fresh.document()->lineCount());
     }
 };
 
@@ -89,7 +118,7 @@ TEST_F(LineHeightLayoutTest, EveryVisualLineTakesTheMultipleOfTheNaturalHeight)
     SetText(QStringLiteral("line 0\nline 1\n") + QStringLiteral("wrapped words ").repeated(12) +
             QStringLiteral("\nline 3\nline 4"));
     const qreal natural = NaturalHeight();
-    const std::vector<int> starts = LineStarts();
+    const std::vector<int> starts = LineStarts(view);
     ASSERT_GT(starts.size(), 7u);
     const int top = LineTop(0);
 
@@ -199,6 +228,71 @@ TEST_F(LineHeightLayoutTest, ScrollingReachesTheLastSpacedLine)
     cursor.setPosition(last);
     EXPECT_LE(view.cursorRect(cursor).bottom(), view.viewport()->height());
     EXPECT_GE(view.cursorRect(cursor).top(), 0);
+}
+
+TEST_F(LineHeightLayoutTest, LinesBreakWhereQtsPlainTextLayoutBreaksThem)
+{
+    QPlainTextEdit stock;
+    Dress(stock, view.size());
+    stock.document()->setDocumentMargin(view.document()->documentMargin());
+    stock.show();
+    SetText(WrappedNote());
+    ASSERT_GT(view.document()->firstBlock().lineCount(), 5);
+
+    for (const int width : {320, 250, 400}) {
+        view.resize(width, view.height());
+        stock.resize(view.size());
+        view.SetSelectedRange({0, 0});
+        QTest::keyClicks(&view, QStringLiteral("typed "));
+        stock.setPlainText(view.Text());
+        Settle();
+        EXPECT_EQ(view.verticalScrollBar()->maximum(), stock.verticalScrollBar()->maximum())
+            << width;
+        EXPECT_EQ(LineStarts(view), LineStarts(stock)) << width;
+    }
+}
+
+TEST_F(LineHeightLayoutTest, EditsAtTheStartOfTheWidestLineKeepTheViewAsAFreshOne)
+{
+    BlockCaretTextView fresh;
+    Dress(fresh, view.size());
+    fresh.show();
+    ThemeService::ApplyLineSpacing(fresh, 1.2f);
+    Space(1.2f);
+    SetText(WrappedNote());
+    const int lines = view.document()->firstBlock().lineCount();
+    view.SetSelectedRange({0, 0});
+    // The typed words take the first block over one line more, the deletions back.
+    QTest::keyClicks(&view, QStringLiteral("more typed words ").repeated(3));
+    Settle();
+    EXPECT_GT(view.document()->firstBlock().lineCount(), lines);
+    view.clearFocus();
+    ExpectAsFresh(fresh);
+
+    view.setFocus();
+    for (int i = 0; i < 45; ++i) {
+        QTest::keyClick(&view, Qt::Key_Backspace);
+    }
+    QTest::keyClick(&view, Qt::Key_Return);
+    Settle();
+    view.clearFocus();
+    ExpectAsFresh(fresh);
+
+    // The window narrowed wraps the lines anew.
+    view.resize(200, view.height());
+    Settle();
+    ExpectAsFresh(fresh);
+}
+
+TEST_F(LineHeightLayoutTest, WithoutWrappingALongLineStaysOneAndScrollsSideways)
+{
+    view.setLineWrapMode(QPlainTextEdit::NoWrap);
+    SetText(WrappedNote());
+    view.SetSelectedRange({0, 0});
+    QTest::keyClicks(&view, QStringLiteral("typed "));
+    Settle();
+    EXPECT_EQ(view.document()->firstBlock().layout()->lineCount(), 1);
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), view.viewport()->width());
 }
 
 } // namespace
