@@ -1,8 +1,11 @@
 #include "desktop/ui/LineHeightLayout.h"
 
+#include "desktop/ui/LineWrapper.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace Vellumory::Desktop::UI {
@@ -12,6 +15,10 @@ namespace {
 // Qt keeps line positions in 26.6 fixed point, which reaches to about 2^25 pixels; a block whose
 // spaced lines would reach beyond 2^24 keeps its natural line positions.
 constexpr qreal MaxBlockHeight = 1 << 24;
+
+// The length from which a block is laid out by LineWrapper: below it Qt's search for word ends
+// costs less than a millisecond.
+constexpr int LongBlockLength = 4096;
 
 // The distance from the top of one line to the next that Qt's plain-text layout leaves.
 qreal NaturalPitch(const QTextLine& line)
@@ -45,6 +52,9 @@ QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
 {
     // Qt's layout positions the lines whenever it lays a block out, and every view asks for the
     // block's rectangle before it reads the lines, so the lines are spaced here.
+    if (block.isValid() && block.layout()->lineCount() == 0 && IsLongWrappedBlock(block)) {
+        const_cast<LineHeightLayout*>(this)->LayOutLongBlock(block);
+    }
     QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
     if (!block.isValid() || !block.isVisible()) {
         return rect;
@@ -87,11 +97,66 @@ qreal LineHeightLayout::LinePitch() const
 
 void LineHeightLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
-    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    // A change within one long block lays that block out again as Qt's layout would, and tells
+    // the views as it would.
+    const QTextDocument* doc = document();
+    const int blocks = doc->blockCount();
+    const QTextBlock block = doc->findBlock(from);
+    const bool withinBlock =
+        blocks == blockCount_ &&
+        block == doc->findBlock(std::max(0, from + charsRemoved + charsAdded - 1));
+    blockCount_ = blocks;
+    if (withinBlock && IsLongWrappedBlock(block)) {
+        const qreal before =
+            block.layout()->lineCount() > 0 ? blockBoundingRect(block).height() : -1;
+        LayOutLongBlock(block);
+        if (blockBoundingRect(block).height() == before) {
+            Q_EMIT updateBlock(block);
+        } else {
+            Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+        }
+    } else {
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
     // Qt tells the views of a new size only when the number of lines changes. A change in place,
     // as of the line spacing, can change the lines' heights alone, and the views must fit their
     // scrolling range to that too.
     if (charsRemoved == charsAdded && charsAdded > 0) {
+        Q_EMIT documentSizeChanged(documentSize());
+    }
+}
+
+qreal LineHeightLayout::WrapWidth() const
+{
+    // Qt keeps the width to wrap at to itself; its frame is as wide as that width or as the
+    // widest line, and a wrapped line is never wider than the width but for a single character
+    // wider than the whole view.
+    return frameBoundingRect(document()->rootFrame()).width();
+}
+
+bool LineHeightLayout::IsLongWrappedBlock(const QTextBlock& block) const
+{
+    const QTextOption option = document()->defaultTextOption();
+    return block.isValid() && block.length() > LongBlockLength && WrapWidth() > 0 &&
+           option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere &&
+           !(option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators);
+}
+
+void LineHeightLayout::LayOutLongBlock(const QTextBlock& block)
+{
+    // Without its cache a layout gives its shaped text up after every use, and every painting,
+    // even of the blinking caret alone, shapes the whole block again.
+    QTextDocument* doc = document();
+    const qreal margin = doc->documentMargin();
+    QTextLayout* layout = block.layout();
+    layout->setTextOption(doc->defaultTextOption());
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    LineWrapper::LayOut(*layout, block.text(), WrapWidth() - 2 * margin, margin);
+    layout->endLayout();
+    const int lines = doc->lineCount();
+    QTextBlock(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
+    if (doc->lineCount() != lines) {
         Q_EMIT documentSizeChanged(documentSize());
     }
 }

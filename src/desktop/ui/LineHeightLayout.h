@@ -33,7 +33,19 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    // The width the views wrap the text at.
+    qreal WrapWidth() const;
+    // A block long enough that Qt's wrapping would spend long searching for word ends, which
+    // wraps at the text width: it is laid out by LineWrapper, not by Qt.
+    bool IsLongWrappedBlock(const QTextBlock& block) const;
+    // Lays out such a block as Qt's plain-text layout would, keeping its shaped text for the
+    // paintings that follow, and tells the views when the number of lines changed.
+    void LayOutLongBlock(const QTextBlock& block);
+
     float multiple_ = 1;
+    // The number of blocks at the last change, as Qt's layout counts them to tell whether a
+    // change stayed within one block.
+    int blockCount_ = 1;
 };
 
 } // namespace Vellumory::Desktop::UI

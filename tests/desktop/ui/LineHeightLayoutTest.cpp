@@ -63,11 +63,14 @@ protected:
     }
 
     // The start of every visual line of the text, in order.
-    std::vector<int> LineStarts() const
+    std::vector<int> LineStarts() const { return LineStartsOf(view); }
+
+    static std::vector<int> LineStartsOf(const QPlainTextEdit& editor)
     {
         std::vector<int> starts;
-        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
-            view.document()->documentLayout()->blockBoundingRect(block);
+        const QTextDocument* document = editor.document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            document->documentLayout()->blockBoundingRect(block);
             const QTextLayout* layout = block.layout();
             for (int i = 0; i < layout->lineCount(); ++i) {
                 starts.push_back(block.position() + layout->lineAt(i).textStart());
@@ -199,6 +202,46 @@ TEST_F(LineHeightLayoutTest, ScrollingReachesTheLastSpacedLine)
     cursor.setPosition(last);
     EXPECT_LE(view.cursorRect(cursor).bottom(), view.viewport()->height());
     EXPECT_GE(view.cursorRect(cursor).top(), 0);
+}
+
+// A line too long for Qt's own wrapping to lay out quickly breaks where a stock editor of the
+// same font and size breaks it: when shown, after keys typed into it and after a resize.
+TEST_F(LineHeightLayoutTest, ALongLineBreaksAsInAStockEditor)
+{
+    QString blob;
+    for (int i = 0; i < 6000; ++i) {
+        blob += QChar(u"a1B2c3/+_="[i % 10 == 9 ? 5 + i % 5 : i % 5]);
+    }
+    const QString text = QStringLiteral("a short line\nwords before ") + blob +
+                         QStringLiteral(" and words after it, ").repeated(200) + blob.left(5000) +
+                         QStringLiteral("\nlast line");
+    QPlainTextEdit stock;
+    stock.setFont(view.font());
+    stock.document()->setDocumentMargin(view.document()->documentMargin());
+    stock.resize(view.size());
+    stock.show();
+    SetText(text);
+    stock.setPlainText(text);
+    Settle();
+    ASSERT_GT(LineStarts().size(), 100u);
+    EXPECT_EQ(LineStarts(), LineStartsOf(stock));
+
+    for (const int position : {5, 40, 2000, 12000}) {
+        for (QPlainTextEdit* editor : {static_cast<QPlainTextEdit*>(&view), &stock}) {
+            QTextCursor cursor(editor->document());
+            cursor.setPosition(position);
+            editor->setTextCursor(cursor);
+            QTest::keyClicks(editor, QStringLiteral("k "));
+        }
+        Settle();
+        EXPECT_EQ(LineStarts(), LineStartsOf(stock)) << "after typing at " << position;
+    }
+
+    view.resize(view.width() + 37, view.height());
+    stock.resize(view.size());
+    Settle();
+    EXPECT_EQ(LineStarts(), LineStartsOf(stock));
+    EXPECT_EQ(view.Text(), stock.toPlainText());
 }
 
 } // namespace
