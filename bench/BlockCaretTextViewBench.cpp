@@ -10,6 +10,7 @@
 #include "desktop/ui/BlockCaretTextView.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <sys/resource.h>
 #include <type_traits>
+#include <unistd.h>
 
 namespace {
 
@@ -133,6 +135,17 @@ double ProcessCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The process's resident memory in megabytes.
+double ResidentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
+}
+
 // Counts the paint events a widget receives.
 class PaintCounter final : public QObject
 {
@@ -158,7 +171,8 @@ void RunIdleFor(int milliseconds)
 }
 
 // The share of one core the process takes while the view sits idle with the caret blinking at
-// the end of the line, and how many paints the view receives a second meanwhile.
+// the end of the line, how many paints the view receives a second meanwhile, and the process's
+// resident memory then.
 template <typename View> void CaretBlinkInLongLine(benchmark::State& state)
 {
     const auto view = OpenedLongLine<View>(state.range(0));
@@ -175,6 +189,7 @@ template <typename View> void CaretBlinkInLongLine(benchmark::State& state)
         const double cpu = ProcessCpuSeconds() - before;
         state.counters["core_percent"] = 100 * cpu * 1000 / Idle;
         state.counters["paints_per_s"] = counter.Paints * 1000.0 / Idle;
+        state.counters["rss_mb"] = ResidentMegabytes();
     }
 }
 

@@ -20,6 +20,10 @@ constexpr qreal MaxBlockHeight = 1 << 24;
 // costs less than a millisecond.
 constexpr int LongBlockLength = 4096;
 
+// The length from which a block's layout keeps its shaped text, about 40 bytes a character:
+// below it shaping the block again for a painting costs less than a millisecond.
+constexpr int CachedBlockLength = 1 << 16;
+
 // The distance from the top of one line to the next that Qt's plain-text layout leaves.
 qreal NaturalPitch(const QTextLine& line)
 {
@@ -150,7 +154,7 @@ void LineHeightLayout::LayOutLongBlock(const QTextBlock& block)
     const qreal margin = doc->documentMargin();
     QTextLayout* layout = block.layout();
     layout->setTextOption(doc->defaultTextOption());
-    layout->setCacheEnabled(true);
+    layout->setCacheEnabled(block.length() > CachedBlockLength);
     layout->beginLayout();
     LineWrapper::LayOut(*layout, block.text(), WrapWidth() - 2 * margin, margin);
     layout->endLayout();

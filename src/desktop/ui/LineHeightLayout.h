@@ -38,8 +38,9 @@ private:
     // A block long enough that Qt's wrapping would spend long searching for word ends, which
     // wraps at the text width: it is laid out by LineWrapper, not by Qt.
     bool IsLongWrappedBlock(const QTextBlock& block) const;
-    // Lays out such a block as Qt's plain-text layout would, keeping its shaped text for the
-    // paintings that follow, and tells the views when the number of lines changed.
+    // Lays out such a block as Qt's plain-text layout would, keeping the shaped text of a very
+    // long one for the paintings that follow, and tells the views when the number of lines
+    // changed.
     void LayOutLongBlock(const QTextBlock& block);
 
     float multiple_ = 1;
