@@ -208,12 +208,12 @@ TEST_F(LineHeightLayoutTest, ScrollingReachesTheLastSpacedLine)
 // same font and size breaks it: when shown, after keys typed into it and after a resize.
 TEST_F(LineHeightLayoutTest, ALongLineBreaksAsInAStockEditor)
 {
-    QString blob;
-    for (int i = 0; i < 6000; ++i) {
-        blob += QChar(u"a1B2c3/+_="[i % 10 == 9 ? 5 + i % 5 : i % 5]);
-    }
-    const QString text = QStringLiteral("a short line\nwords before ") + blob +
-                         QStringLiteral(" and words after it, ").repeated(200) + blob.left(5000) +
+    // A key of characters between which no line may break, and base64 that may break after
+    // its slashes.
+    const QString key = QStringLiteral("a1B2c3d4_=").repeated(600);
+    const QString base64 = QStringLiteral("Zm9v+YmFy/YmF6").repeated(400);
+    const QString text = QStringLiteral("a short line\nwords before ") + key +
+                         QStringLiteral(" and words after it, ").repeated(200) + base64 +
                          QStringLiteral("\nlast line");
     QPlainTextEdit stock;
     stock.setFont(view.font());
