@@ -2,19 +2,25 @@
 // one keystroke (the key, the posted caret-visible step and the repaint), and one change of the
 // line spacing with the repaint that follows. The editor runs with the natural line height and
 // with a spacing of 1.2; a stock QPlainTextEdit runs the same steps for comparison. A note of one
-// long line without spaces is opened (text set, spacing applied, shown and drawn) and typed in.
+// long line without spaces is opened (text set, spacing applied, shown and drawn) and typed in,
+// and the processor time its blinking caret takes while the view sits idle is counted.
 
 #include "LaunchedNote.h"
 #include "desktop/sys/ThemeService.h"
 #include "desktop/ui/BlockCaretTextView.h"
 
+#include <QEventLoop>
+#include <QFile>
 #include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 #include <type_traits>
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +124,75 @@ template <typename View> void KeystrokeInLongLine(benchmark::State& state)
     }
 }
 
+// Processor time of the whole process so far, user and system, in seconds.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The process's resident memory in megabytes.
+double ResidentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20) : 0;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject
+{
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++Paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Runs the event loop, which sleeps while nothing is due, for the given time.
+void RunIdleFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The share of one core the process takes while the view sits idle with the caret blinking at
+// the end of the line, how many paints the view receives a second meanwhile, and the process's
+// resident memory then.
+template <typename View> void CaretBlinkInLongLine(benchmark::State& state)
+{
+    const auto view = OpenedLongLine<View>(state.range(0));
+    view->activateWindow();
+    view->moveCursor(QTextCursor::End);
+    PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
+    RunIdleFor(500);
+    constexpr int Idle = 3000;
+    for (auto _ : state) {
+        counter.Paints = 0;
+        const double before = ProcessCpuSeconds();
+        RunIdleFor(Idle);
+        const double cpu = ProcessCpuSeconds() - before;
+        state.counters["core_percent"] = 100 * cpu * 1000 / Idle;
+        state.counters["paints_per_s"] = counter.Paints * 1000.0 / Idle;
+        state.counters["rss_mb"] = ResidentMegabytes();
+    }
+}
+
 constexpr qsizetype OneMegabyte = 1 << 20;
 constexpr qsizetype LongLine = 100'000;
 
@@ -148,22 +223,36 @@ BENCHMARK(ChangeLineSpacing<QPlainTextEdit>)
 
 BENCHMARK(OpenLongLine<BlockCaretTextView>)
     ->Arg(LongLine)
+    ->Arg(OneMegabyte)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
 BENCHMARK(OpenLongLine<QPlainTextEdit>)
     ->Arg(LongLine)
+    ->Arg(OneMegabyte)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
 BENCHMARK(KeystrokeInLongLine<BlockCaretTextView>)
     ->Arg(LongLine)
+    ->Arg(OneMegabyte)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 BENCHMARK(KeystrokeInLongLine<QPlainTextEdit>)
     ->Arg(LongLine)
+    ->Arg(OneMegabyte)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+BENCHMARK(CaretBlinkInLongLine<BlockCaretTextView>)
+    ->Arg(OneMegabyte)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(CaretBlinkInLongLine<QPlainTextEdit>)
+    ->Arg(OneMegabyte)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 

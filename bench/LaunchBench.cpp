@@ -2,7 +2,8 @@
 // applies the look and shows the window; the posted caret and scroll restores run, and the time
 // ends when the editor has drawn its text at the restored place. The note was last closed with
 // the caret at its start, or at its end after Ctrl+End, and quit through the real quit path so
-// the stored caret and scroll offset are the program's own.
+// the stored caret and scroll offset are the program's own. A key typed into a long line in the
+// launched program is timed too.
 
 #include "LaunchedNote.h"
 #include "desktop/ui/BlockCaretTextView.h"
@@ -78,6 +79,23 @@ void LaunchWithLongLine(benchmark::State& state)
     RunLaunches(state);
 }
 
+// A key typed at the end of a note of one line without spaces, as long as the argument says,
+// in the launched program: the key, the events it posts and the repaint.
+void KeyInLongLine(benchmark::State& state)
+{
+    PrepareNote(UnbrokenLine(state.range(0)), false);
+    const auto delegate = LaunchUntilDrawn();
+    auto* view = delegate->TextView;
+    view->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        PressKey(view, Qt::Key_A, QStringLiteral("a"));
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+    }
+    delegate->ApplicationShouldTerminate();
+}
+
 // The first launch of the process on an empty note, with the update check on and pointed at a
 // loopback port that only listens: the libraries and plugins the window and the check load
 // are part of the time, so run it alone (--benchmark_filter=FirstLaunch), one process per
@@ -110,8 +128,16 @@ BENCHMARK(LaunchToDrawnText)
     ->UseRealTime()
     ->Iterations(5);
 
+BENCHMARK(KeyInLongLine)
+    ->Arg(OneMegabyte)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
 BENCHMARK(LaunchWithLongLine)
     ->Arg(100'000)
+    ->Arg(OneMegabyte)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -202,6 +202,31 @@ TEST(AppDelegateLaunchTest, LaysTheNoteOutOnceAtTheWidthItKeeps)
     }
 }
 
+// A note of one line far longer than the window comes back from a launch, a key typed at its
+// end and the quit character for character, with the key.
+TEST(AppDelegateLaunchTest, ALongLineComesBackWithTheKeyTyped)
+{
+    const QString alphabet =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString line;
+    for (int i = 0; i < 300'000; ++i) {
+        line += alphabet.at((i * 7 + i / 1000) % alphabet.size());
+    }
+    line += QStringLiteral("+/=");
+    Vellumory::Platform::Defaults::Standard().Clear();
+    ASSERT_FALSE(SaveNoteService::SaveImmediate(line));
+    AppDelegate delegate;
+    delegate.DidFinishLaunching();
+    QCoreApplication::processEvents();
+    delegate.TextView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(delegate.TextView, QStringLiteral("Q"));
+    delegate.ApplicationShouldTerminate();
+    const QString saved = SaveNoteService::Load();
+    const QString typed = line + QStringLiteral("Q");
+    EXPECT_EQ(saved.size(), typed.size());
+    EXPECT_TRUE(saved == typed) << "the saved note differs from the typed one";
+}
+
 TEST_F(AppDelegateTest, BannersTakeTheBottomOfTheContentAreaUntilDismissed)
 {
     const QRectF area = delegate.ContentAreaFrame();

@@ -1,5 +1,7 @@
 #include "desktop/ui/LineHeightLayout.h"
 
+#include "desktop/ui/LineWrapper.h"
+
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -16,6 +18,10 @@ namespace {
 // Qt keeps line positions in 26.6 fixed point, which reaches to about 2^25 pixels; a block whose
 // spaced lines would reach beyond 2^24 keeps its natural line positions.
 constexpr qreal MaxBlockHeight = 1 << 24;
+
+// The length from which a block's layout keeps its shaped text, about 40 bytes a character:
+// below it shaping the block again for a painting costs less than a millisecond.
+constexpr int CachedBlockLength = 1 << 16;
 
 // The distance from the top of one line to the next that Qt's plain-text layout leaves.
 qreal NaturalPitch(const QTextLine& line)
@@ -172,14 +178,11 @@ void LineHeightLayout::LayOut(const QTextBlock& block)
     const qreal margin = document->documentMargin();
     QTextLayout* layout = block.layout();
     layout->setTextOption(document->defaultTextOption());
+    // Without its cache a layout gives its shaped text up after every use, and every painting,
+    // even of the blinking caret alone, shapes the whole block again.
+    layout->setCacheEnabled(block.length() > CachedBlockLength);
     layout->beginLayout();
-    qreal top = 0;
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLeadingIncluded(true);
-        line.setLineWidth(wrapWidth_ - 2 * margin);
-        line.setPosition(QPointF(margin, top));
-        top += NaturalPitch(line);
-    }
+    LineWrapper::LayOut(*layout, block.text(), wrapWidth_ - 2 * margin, margin);
     layout->endLayout();
 
     const int lines = document->lineCount();

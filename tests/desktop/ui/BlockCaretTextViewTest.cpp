@@ -561,4 +561,36 @@ TEST_F(BlockCaretTextViewTest, TextKeepsEveryCharacter)
     EXPECT_EQ(view.Text(), text);
 }
 
+// In a line many times longer than the view, the block caret covers the character Qt places its
+// cursor at, after every kind of move by keys.
+TEST_F(BlockCaretTextViewTest, DrawsTheCaretInALongLineWhereQtPlacesTheCursor)
+{
+    QString line;
+    for (int i = 0; i < 20000; ++i) {
+        line += QChar(u'a' + char16_t(i % 26));
+    }
+    SetText(QStringLiteral("first\n") + line + QStringLiteral("\nlast"));
+    view.CaretColor = Red;
+    view.SetSelectedRange({10006, 0});
+    const auto expectCaretAtCursor = [this](const char* step) {
+        Settle();
+        const QRect cell = CharacterCell(view.textCursor().position());
+        ASSERT_TRUE(view.viewport()->rect().contains(cell.center())) << step;
+        EXPECT_EQ(Shot().pixelColor(cell.center()), Red) << step;
+    };
+    expectCaretAtCursor("placed");
+    const std::pair<Qt::Key, const char*> moves[] = {
+        {Qt::Key_Down, "down"}, {Qt::Key_Right, "right"},        {Qt::Key_Up, "up"},
+        {Qt::Key_Left, "left"}, {Qt::Key_PageDown, "page down"}, {Qt::Key_PageUp, "page up"},
+    };
+    for (const auto& [key, step] : moves) {
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(&view, key);
+        }
+        expectCaretAtCursor(step);
+    }
+    QTest::keyClicks(&view, QStringLiteral("xyz"));
+    expectCaretAtCursor("typed");
+}
+
 } // namespace

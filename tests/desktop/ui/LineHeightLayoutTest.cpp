@@ -295,4 +295,44 @@ TEST_F(LineHeightLayoutTest, WithoutWrappingALongLineStaysOneAndScrollsSideways)
     EXPECT_GT(view.horizontalScrollBar()->maximum(), view.viewport()->width());
 }
 
+// A line too long for Qt's own wrapping to lay out quickly breaks where a stock editor of the
+// same font and size breaks it: when shown, after keys typed into it and after a resize.
+TEST_F(LineHeightLayoutTest, ALongLineBreaksAsInAStockEditor)
+{
+    // A key of characters between which no line may break, and base64 that may break after
+    // its slashes.
+    const QString key = QStringLiteral("a1B2c3d4_=").repeated(600);
+    const QString base64 = QStringLiteral("Zm9v+YmFy/YmF6").repeated(400);
+    const QString text = QStringLiteral("a short line\nwords before ") + key +
+                         QStringLiteral(" and words after it, ").repeated(200) + base64 +
+                         QStringLiteral("\nlast line");
+    QPlainTextEdit stock;
+    stock.setFont(view.font());
+    stock.document()->setDocumentMargin(view.document()->documentMargin());
+    stock.resize(view.size());
+    stock.show();
+    SetText(text);
+    stock.setPlainText(text);
+    Settle();
+    ASSERT_GT(LineStarts(view).size(), 100u);
+    EXPECT_EQ(LineStarts(view), LineStarts(stock));
+
+    for (const int position : {5, 40, 2000, 12000}) {
+        for (QPlainTextEdit* editor : {static_cast<QPlainTextEdit*>(&view), &stock}) {
+            QTextCursor cursor(editor->document());
+            cursor.setPosition(position);
+            editor->setTextCursor(cursor);
+            QTest::keyClicks(editor, QStringLiteral("k "));
+        }
+        Settle();
+        EXPECT_EQ(LineStarts(view), LineStarts(stock)) << "after typing at " << position;
+    }
+
+    view.resize(view.width() + 37, view.height());
+    stock.resize(view.size());
+    Settle();
+    EXPECT_EQ(LineStarts(view), LineStarts(stock));
+    EXPECT_EQ(view.Text(), stock.toPlainText());
+}
+
 } // namespace
