@@ -19,6 +19,10 @@ namespace {
 // spaced lines would reach beyond 2^24 keeps its natural line positions.
 constexpr qreal MaxBlockHeight = 1 << 24;
 
+// The length from which a block is laid out here before the view has given its width: below it
+// Qt's search for the ends of words costs less than a millisecond.
+constexpr int LongBlockLength = 4096;
+
 // The length from which a block's layout keeps its shaped text, about 40 bytes a character:
 // below it shaping the block again for a painting costs less than a millisecond.
 constexpr int CachedBlockLength = 1 << 16;
@@ -55,8 +59,10 @@ void LineHeightLayout::SetLineHeightMultiple(float multiple)
 
 QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
 {
-    if (block.isValid() && block.layout()->lineCount() == 0 && Wraps()) {
-        const_cast<LineHeightLayout*>(this)->LayOut(block);
+    if (block.isValid() && block.layout()->lineCount() == 0) {
+        if (const qreal width = OwnLayoutWidth(block); width > 0) {
+            const_cast<LineHeightLayout*>(this)->LayOut(block, width);
+        }
     }
     // Qt's layout positions the lines whenever it lays a block out, and every view asks for the
     // block's rectangle before it reads the lines, so the lines are spaced here.
@@ -141,10 +147,11 @@ void LineHeightLayout::documentChanged(int from, int charsRemoved, int charsAdde
     // the blocks it touched to be laid out when next asked for.
     const int blocks = std::exchange(blockCount_, document()->blockCount());
     const QTextBlock block = document()->findBlock(from);
-    if (Wraps() && blocks == blockCount_ && block.isValid() &&
+    const qreal width = block.isValid() ? OwnLayoutWidth(block) : 0;
+    if (width > 0 && blocks == blockCount_ &&
         block == document()->findBlock(std::max(0, from + charsRemoved + charsAdded - 1))) {
         const qreal height = blockBoundingRect(block).height();
-        LayOut(block);
+        LayOut(block, width);
         if (blockBoundingRect(block).height() == height) {
             Q_EMIT updateBlock(block);
         } else {
@@ -167,7 +174,22 @@ bool LineHeightLayout::Wraps() const
     return wrapWidth_ > 0 && mode != QTextOption::NoWrap && mode != QTextOption::ManualWrap;
 }
 
-void LineHeightLayout::LayOut(const QTextBlock& block)
+qreal LineHeightLayout::OwnLayoutWidth(const QTextBlock& block) const
+{
+    if (Wraps()) {
+        return wrapWidth_;
+    }
+    // Before the view has given its width, Qt's layout lays the text out at its own; a long
+    // block is laid out here at that width all the same, for Qt's search for the ends of words
+    // would take minutes in a long run without break opportunities (see LineWrapper).
+    const QTextOption::WrapMode mode = document()->defaultTextOption().wrapMode();
+    if (mode != QTextOption::WrapAtWordBoundaryOrAnywhere || block.length() <= LongBlockLength) {
+        return 0;
+    }
+    return QPlainTextDocumentLayout::frameBoundingRect(document()->rootFrame()).width();
+}
+
+void LineHeightLayout::LayOut(const QTextBlock& block, qreal width)
 {
     // Qt's layoutBlock also keeps track of the widest line, for the horizontal scrolling range.
     // When the line it holds for the widest gets narrower, it asks every block of the text for
@@ -182,7 +204,7 @@ void LineHeightLayout::LayOut(const QTextBlock& block)
     // even of the blinking caret alone, shapes the whole block again.
     layout->setCacheEnabled(block.length() > CachedBlockLength);
     layout->beginLayout();
-    LineWrapper::LayOut(*layout, block.text(), wrapWidth_ - 2 * margin, margin);
+    LineWrapper::LayOut(*layout, block.text(), width - 2 * margin, margin);
     layout->endLayout();
 
     const int lines = document->lineCount();

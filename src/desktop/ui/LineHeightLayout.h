@@ -47,8 +47,11 @@ protected:
 private:
     // True while the text is broken into lines at the wrap width.
     bool Wraps() const;
-    // Breaks the block into lines as Qt's plain-text layout does and records its line count.
-    void LayOut(const QTextBlock& block);
+    // The width at which the block is laid out here, or 0 where Qt's layout lays it out.
+    qreal OwnLayoutWidth(const QTextBlock& block) const;
+    // Breaks the block into lines of the width as Qt's plain-text layout does and records its
+    // line count.
+    void LayOut(const QTextBlock& block, qreal width);
 
     float multiple_ = 1;
     qreal wrapWidth_ = 0;
