@@ -150,7 +150,9 @@ void LineHeightLayout::documentChanged(int from, int charsRemoved, int charsAdde
     const qreal width = block.isValid() ? OwnLayoutWidth(block) : 0;
     if (width > 0 && blocks == blockCount_ &&
         block == document()->findBlock(std::max(0, from + charsRemoved + charsAdded - 1))) {
-        const qreal height = blockBoundingRect(block).height();
+        // A block not laid out yet has no height to keep; asking for it would lay it out twice.
+        const qreal height =
+            block.layout()->lineCount() > 0 ? blockBoundingRect(block).height() : -1;
         LayOut(block, width);
         if (blockBoundingRect(block).height() == height) {
             Q_EMIT updateBlock(block);
