@@ -81,23 +81,21 @@ QByteArray HttpResponseReader::Header(QByteArrayView name) const
     return values.join(", ");
 }
 
+bool HttpResponseReader::InHeaderLines() const
+{
+    return part_ == Part::StatusLine || part_ == Part::Headers || part_ == Part::Trailer;
+}
+
 // The header lines and the trailer share one bound; every other line has a bound of its own.
 qsizetype HttpResponseReader::LineLimit() const
 {
-    switch (part_) {
-    case Part::StatusLine:
-    case Part::Headers:
-    case Part::Trailer:
-        return MaxHeaderSize - headerBytes_;
-    default:
-        return MaxHeaderSize;
-    }
+    return InHeaderLines() ? MaxHeaderSize - headerBytes_ : MaxHeaderSize;
 }
 
 // A line with its end, which may be CR LF or a bare LF.
 void HttpResponseReader::ReadLine(const QByteArray& line)
 {
-    if (part_ == Part::StatusLine || part_ == Part::Headers || part_ == Part::Trailer)
+    if (InHeaderLines())
         headerBytes_ += line.size();
     QByteArray text = line.chopped(1);
     if (text.endsWith('\r'))

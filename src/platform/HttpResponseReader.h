@@ -61,6 +61,8 @@ private:
     void StartBody();
     void ReadChunkSize(const QByteArray& line);
     void ReadBody(QByteArrayView& bytes);
+    // True while the status line, the header lines or the trailer lines are read.
+    bool InHeaderLines() const;
     qsizetype LineLimit() const;
     void Complete() { state_ = State::Complete; }
     void Fail() { state_ = State::Failed; }
