@@ -92,6 +92,8 @@ TEST_F(AppDelegateTest, TheSaveAfterTheLastKeyHoldsItsTextAlsoWhenKeysComeWhileI
         QTimer::singleShot(SaveNoteService::DebounceDelay, Qt::PreciseTimer, view,
                            [view] { QTest::keyClicks(view, QStringLiteral("\u00a0")); });
         QTest::qWait(int(SaveNoteService::DebounceDelay.count()) + 20);
+        // A loaded machine can end the wait before the timer's turn; the next key comes after.
+        QTRY_VERIFY(view->document()->lastBlock().text().endsWith(QChar(0x00A0)));
     }
     QTest::keyClicks(view, QStringLiteral("end"));
     EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
