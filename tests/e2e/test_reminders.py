@@ -107,28 +107,28 @@ class Reminders(VellumoryTestCase):
         return dialog
 
     def set_five_minute_reminder(self, app):
-        """Clicks the bell and "5 min"; returns the time of the click."""
+        """Clicks the bell and "5 min"; returns the times just before the click and just after
+        the reminder was stored, between which the program took the click."""
         dialog = self.click_bell(app)
         clicked = datetime.datetime.now().astimezone()
         self.desktop.xdotool("mousemove", "--window", dialog, *map(str, FIVE_MINUTES),
                              "click", "1")
         self.assertTrue(wait_until(lambda: self.setting("ReminderTime")),
                         "no reminder time was stored")
-        return clicked
+        return clicked, datetime.datetime.now().astimezone()
 
-    def assert_stored_five_minutes_after(self, clicked):
+    def assert_stored_five_minutes_after(self, clicked, stored_by):
         stored = self.setting("ReminderTime")
         self.assertRegex(stored, STORED_TIME)
         when = datetime.datetime.fromisoformat(stored.replace(".0000000", ""))
         self.assertGreater(when - clicked, datetime.timedelta(minutes=3, seconds=59))
-        self.assertLessEqual(when - clicked, datetime.timedelta(minutes=5))
+        self.assertLessEqual(when - stored_by, datetime.timedelta(minutes=5))
 
     def test_reminder_survives_restart_falls_due_and_its_click_shows_the_note(self):
         self.start_dunst()
         app = self.launch()
         self.assert_bell(app, "empty")
-        clicked = self.set_five_minute_reminder(app)
-        self.assert_stored_five_minutes_after(clicked)
+        self.assert_stored_five_minutes_after(*self.set_five_minute_reminder(app))
         self.assert_bell(app, "filled")
         app.stop()
 
