@@ -7,7 +7,6 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -26,12 +25,6 @@ constexpr int LongBlockLength = 4096;
 // The length from which a block's layout keeps its shaped text, about 40 bytes a character:
 // below it shaping the block again for a painting costs less than a millisecond.
 constexpr int CachedBlockLength = 1 << 16;
-
-// The distance from the top of one line to the next that Qt's plain-text layout leaves.
-qreal NaturalPitch(const QTextLine& line)
-{
-    return line.height() + (line.leading() < 0 ? std::ceil(line.leading()) : 0);
-}
 
 } // namespace
 
@@ -74,7 +67,7 @@ QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
     const int count = layout->lineCount();
     qreal height = 0;
     for (int i = 0; i < count; ++i) {
-        const qreal pitch = NaturalPitch(layout->lineAt(i)) * multiple_;
+        const qreal pitch = LineWrapper::NaturalPitch(layout->lineAt(i)) * multiple_;
         if (!(pitch > 0)) {
             return rect;
         }
@@ -87,7 +80,7 @@ QRectF LineHeightLayout::blockBoundingRect(const QTextBlock& block) const
     for (int i = 0; i < count; ++i) {
         QTextLine line = layout->lineAt(i);
         line.setPosition(QPointF(line.x(), top));
-        top += NaturalPitch(line) * multiple_;
+        top += LineWrapper::NaturalPitch(line) * multiple_;
     }
     rect.setHeight(height + (block.next().isValid() ? 0 : document()->documentMargin()));
     return rect;
@@ -134,7 +127,7 @@ qreal LineHeightLayout::LinePitch() const
     QTextLine line = layout.createLine();
     line.setLeadingIncluded(true);
     layout.endLayout();
-    const qreal natural = NaturalPitch(line);
+    const qreal natural = LineWrapper::NaturalPitch(line);
     const qreal pitch = natural * multiple_;
     return pitch > 0 ? pitch : natural;
 }

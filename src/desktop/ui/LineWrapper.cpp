@@ -49,12 +49,14 @@ qreal LineWrapper::LayOut(QTextLayout& layout, const QString& text, qreal width,
             line.setLineWidth(width);
         }
         line.setPosition(QPointF(left, height));
-        height += line.height();
-        if (line.leading() < 0) {
-            height += std::ceil(line.leading());
-        }
+        height += NaturalPitch(line);
     }
     return height;
+}
+
+qreal LineWrapper::NaturalPitch(const QTextLine& line)
+{
+    return line.height() + (line.leading() < 0 ? std::ceil(line.leading()) : 0);
 }
 
 bool LineWrapper::NeverBreaksWithin(QChar c)

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 class QTextLayout;
+class QTextLine;
 
 namespace Vellumory::Desktop::UI {
 
@@ -22,6 +23,10 @@ public:
     // text of its own: the block's text is given. A layout with another wrap mode than
     // word-boundary-or-anywhere is broken by Qt's rule for that mode.
     static qreal LayOut(QTextLayout& layout, const QString& text, qreal width, qreal left);
+
+    // The distance from the top of a line to the top of the next that Qt's plain-text layout
+    // leaves.
+    static qreal NaturalPitch(const QTextLine& line);
 
     // True for the characters between any two of which Unicode's line breaking finds no break
     // opportunity: ASCII letters, digits, '_' and '='.
