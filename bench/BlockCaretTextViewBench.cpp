@@ -9,16 +9,13 @@
 #include "desktop/sys/ThemeService.h"
 #include "desktop/ui/BlockCaretTextView.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <optional>
-#include <sys/resource.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -124,17 +121,6 @@ template <typename View> void KeystrokeInLongLine(benchmark::State& state)
     }
 }
 
-// Processor time of the whole process so far, user and system, in seconds.
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // The process's resident memory in megabytes.
 double ResidentMegabytes()
 {
@@ -161,14 +147,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-// Runs the event loop, which sleeps while nothing is due, for the given time.
-void RunIdleFor(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // The share of one core the process takes while the view sits idle with the caret blinking at
 // the end of the line, how many paints the view receives a second meanwhile, and the process's

@@ -1,7 +1,7 @@
 #pragma once
 
 // The program launched on a saved note and keys typed into it, in a session of its own, as the
-// launch, typing and memory benchmarks drive it.
+// launch, typing and memory benchmarks drive it, and the process's time and memory they read.
 
 #include "BenchNotes.h"
 #include "core/storage/SaveNoteService.h"
@@ -11,14 +11,19 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <sys/resource.h>
 
 // Saves a note of the given size and launches on it, as the program does at start.
 inline std::unique_ptr<Vellumory::Desktop::AppDelegate> LaunchWithNote(qsizetype bytes)
@@ -61,6 +66,36 @@ inline void AwaitSavedSize(qint64 bytes)
     QElapsedTimer settling;
     settling.start();
     RunEventsWhile([&settling] { return settling.elapsed() < 200; });
+}
+
+// Runs the event loop, which sleeps while nothing is due, for the given time.
+inline void RunIdleFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Processor time of the whole process so far, every thread, user and system, in seconds.
+inline double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A "Vm...:  1234 kB" line of /proc/self/status, in MiB; 0 when there is none.
+inline double StatusMebibytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ':', 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    }
+    return 0;
 }
 
 // Runs the benchmarks named on the command line with the program's allocator settings, the note

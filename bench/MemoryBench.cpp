@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QTextCursor>
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -19,17 +17,6 @@ using Vellumory::Core::Storage::SaveNoteService;
 
 constexpr qsizetype OneMegabyte = 1 << 20;
 constexpr int KeysTyped = 100;
-
-// A "Vm...:  1234 kB" line of /proc/self/status, in MiB; 0 when there is none.
-double StatusMebibytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field + ':', 0) == 0)
-            return std::stod(line.substr(field.size() + 1)) / 1024.0;
-    }
-    return 0;
-}
 
 // The note's size in bytes is the first argument; the second is where the keys go: at the end
 // of the note (0) or at its start (1), where every key narrows the first line, or at its start

@@ -5,8 +5,9 @@
 // benchmarks also give the median and the slowest key in milliseconds (median_ms, max_ms). A
 // window resize is one step of dragging the window's edge, the text wrapped anew. Quitting
 // is the quit handler with the caret at the end of a 5 MB note: the save at once when the text
-// is not saved yet, then the caret and scroll offset stored in the settings. Notes and settings
-// go to temporary folders.
+// is not saved yet, then the caret and scroll offset stored in the settings. Typing in bursts
+// with short pauses runs the event loop in real time between keys, so the debounced save works
+// as it does for a user. Notes and settings go to temporary folders.
 
 #include "LaunchedNote.h"
 #include "desktop/ui/BlockCaretTextView.h"
@@ -18,7 +19,9 @@
 #include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <fstream>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -50,6 +53,17 @@ void ReportKeyTimes(benchmark::State& state, std::vector<double> milliseconds)
     state.counters["max_ms"] = milliseconds.back();
 }
 
+// Types a key, runs the work it posts and repaints; gives the time that took in milliseconds.
+double TimedKey(Vellumory::Desktop::UI::BlockCaretTextView& view)
+{
+    QElapsedTimer clock;
+    clock.start();
+    PressKey(&view, Qt::Key_A, QStringLiteral("a"));
+    QCoreApplication::processEvents();
+    view.viewport()->repaint();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 // The note's size in bytes is the first argument; the second is where the keys go (PlaceCaret).
 // Keys come faster than the debounce, as in a burst of typing.
 void Keystroke(benchmark::State& state)
@@ -59,12 +73,7 @@ void Keystroke(benchmark::State& state)
     PlaceCaret(*view, state.range(1));
     std::vector<double> latencies;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        PressKey(view, Qt::Key_A, QStringLiteral("a"));
-        QCoreApplication::processEvents();
-        view->viewport()->repaint();
-        latencies.push_back(double(clock.nsecsElapsed()) / 1e6);
+        latencies.push_back(TimedKey(*view));
     }
     ReportKeyTimes(state, std::move(latencies));
     delegate->ApplicationShouldTerminate();
@@ -118,6 +127,87 @@ BENCHMARK(KeyWhenSaveFires)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(12);
+
+// Makes the peak resident memory (VmHWM) start again from the resident memory now.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Counts the note files the saves put in place: each save replaces the file with a new one.
+class SavedNoteCounter
+{
+public:
+    void Look()
+    {
+        struct stat status
+        {};
+        if (::stat(path_.constData(), &status) != 0)
+            return;
+        if (status.st_ino != inode_ || status.st_mtim.tv_nsec != changed_) {
+            inode_ = status.st_ino;
+            changed_ = status.st_mtim.tv_nsec;
+            ++replaced_;
+        }
+    }
+
+    // The files seen since the first look, which is the note as it was.
+    int Replaced() const { return replaced_ - 1; }
+
+private:
+    const QByteArray path_ = QFile::encodeName(SaveNoteService::FilePath());
+    ino_t inode_ = 0;
+    long changed_ = 0;
+    int replaced_ = 0;
+};
+
+// Typing as a person does: bursts of 10 keys 40 ms apart, each followed by a pause, 200 keys in
+// all, at the start of the note. The note's size in bytes is the first argument, the pause in
+// milliseconds the second: it outlasts the save's quiet period, but not always the copy of a
+// large note that follows it.
+// Reports the processor time per key of every thread over the whole typing, pauses included
+// (cpu_ms_per_key), the slowest key (max_ms), how many times a save replaced the note file while
+// the keys came (saves), and by how much the resident memory grew at its peak over what it was
+// before the first key, in MiB (peak_growth_mb).
+void BurstTyping(benchmark::State& state)
+{
+    constexpr int Keys = 200;
+    constexpr int KeysPerBurst = 10;
+    constexpr int BetweenKeys = 40;
+    const int pause = int(state.range(1));
+    const auto delegate = LaunchWithNote(state.range(0));
+    auto* view = delegate->TextView;
+    PlaceCaret(*view, 0);
+    RunIdleFor(pause);
+    for (auto _ : state) {
+        const qint64 savedBefore = QFileInfo(SaveNoteService::FilePath()).size();
+        ResetPeakMemory();
+        const double residentBefore = StatusMebibytes("VmRSS");
+        SavedNoteCounter saves;
+        saves.Look();
+        std::vector<double> latencies;
+        const double cpuBefore = ProcessCpuSeconds();
+        for (int key = 1; key <= Keys; ++key) {
+            latencies.push_back(TimedKey(*view));
+            RunIdleFor(key % KeysPerBurst == 0 ? pause : BetweenKeys);
+            saves.Look();
+        }
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
+        state.counters["cpu_ms_per_key"] = cpu * 1000 / Keys;
+        state.counters["saves"] = saves.Replaced();
+        state.counters["peak_growth_mb"] = StatusMebibytes("VmHWM") - residentBefore;
+        ReportKeyTimes(state, std::move(latencies));
+        // The keys are saved before the next round, so that it starts as this one did.
+        AwaitSavedSize(savedBefore + Keys);
+    }
+    delegate->ApplicationShouldTerminate();
+}
+
+BENCHMARK(BurstTyping)
+    ->ArgsProduct({{2 * OneKilobyte, 5 * OneMegabyte, 20 * OneMegabyte}, {700, 550}})
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // One step of dragging the window's edge: each round makes the window 10 pixels narrower or
 // wider again, lets the event loop run and repaints, with the caret at the start of the note. The

@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <memory>
 #include <utility>
 
 namespace Vellumory::Desktop {
@@ -235,10 +236,13 @@ void AppDelegate::CreateGradientView()
 void AppDelegate::ObserveTextChanges()
 {
     // The text is taken once the typing pauses, not at every key, and in pieces: copying a
-    // large note at once would hold up the key that comes meanwhile.
+    // large note at once would hold up the key that comes meanwhile. The reader is shared, as
+    // it follows the document's edits and a piece reader is copied.
     QObject::connect(TextView, &QPlainTextEdit::textChanged, TextView, [view = TextView] {
-        SaveNoteService::SaveDebounced(
-            view, [view] { return UI::DocumentTextReader(*view->document()); });
+        SaveNoteService::SaveDebounced(view, [view] {
+            auto reader = std::make_shared<UI::DocumentTextReader>(*view->document());
+            return [reader] { return (*reader)(); };
+        });
     });
 }
 

@@ -21,9 +21,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 
@@ -74,15 +77,26 @@ TEST_F(AppDelegateTest, QuitStoresTheCaretAndSavesTheNote)
     EXPECT_EQ(SaveNoteService::Load(), QStringLiteral("a\U0001F600b"));
 }
 
-// Keys typed while the debounced save takes the text in pieces: each drops that save, and the
-// save after the last key holds exactly the text as it then stands. The quit that follows finds
-// nothing left to write.
-TEST_F(AppDelegateTest, TheSaveAfterTheLastKeyHoldsItsTextAlsoWhenKeysComeWhileItIsTaken)
+namespace {
+
+// A note of short lines that the debounced save takes in many pieces.
+QString NoteOfManyPieces()
 {
     QString note;
     for (int line = 0; note.size() < 8 * Vellumory::Desktop::UI::DocumentTextReader::PieceLength;
          ++line)
         note += QStringLiteral("line %1 of a note that takes many pieces to read\n").arg(line);
+    return note;
+}
+
+} // namespace
+
+// Keys typed while the debounced save takes the text in pieces: each lands in the copy under
+// way, and the save after the last key holds exactly the text as it then stands. The quit that
+// follows finds nothing left to write.
+TEST_F(AppDelegateTest, TheSaveAfterTheLastKeyHoldsItsTextAlsoWhenKeysComeWhileItIsTaken)
+{
+    const QString note = NoteOfManyPieces();
     auto* view = delegate.TextView;
     view->setPlainText(note);
     view->moveCursor(QTextCursor::End);
@@ -109,6 +123,51 @@ TEST_F(AppDelegateTest, TheSaveAfterTheLastKeyHoldsItsTextAlsoWhenKeysComeWhileI
     ASSERT_EQ(::stat(QFile::encodeName(SaveNoteService::FilePath()).constData(), &afterQuit), 0);
     EXPECT_EQ(afterQuit.st_ino, saved.st_ino) << "the quit wrote the saved note again";
     EXPECT_EQ(afterQuit.st_mtim.tv_nsec, saved.st_mtim.tv_nsec);
+}
+
+// Keys that never leave the quiet period to pass, at the start, in the middle and at the end of
+// a note that takes many pieces to copy: the note file is written while they keep coming, with a
+// text the editor held after one of them, never pieces of the texts from before and after a key.
+TEST_F(AppDelegateTest, KeysThatNeverPauseAreSavedWithATextTheEditorHeld)
+{
+    auto* view = delegate.TextView;
+    view->setPlainText(NoteOfManyPieces());
+    QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+    QFile file(SaveNoteService::FilePath());
+    const auto noteBytes = [&file] {
+        file.close();
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = noteBytes();
+    const std::function<void()> places[] = {
+        [view] { view->moveCursor(QTextCursor::Start); },
+        [view] {
+            view->setTextCursor(QTextCursor(
+                view->document()->findBlockByNumber(view->document()->blockCount() / 2)));
+        },
+        [view] { view->moveCursor(QTextCursor::End); },
+    };
+    const Qt::Key keys[] = {Qt::Key_A, Qt::Key_Return, Qt::Key_B, Qt::Key_Backspace};
+    std::set<size_t> held;
+    QByteArray saved = before;
+    const auto start = std::chrono::steady_clock::now();
+    for (int key = 0;
+         saved == before && std::chrono::steady_clock::now() - start <
+                                SaveNoteService::LongestWait + std::chrono::seconds(30);
+         ++key) {
+        places[key % std::size(places)]();
+        QTest::keyClick(view, keys[key % std::size(keys)]);
+        held.insert(qHash(view->Text()));
+        // One turn of the event loop between two keys, in which a copy under way takes one
+        // piece of the text, so that keys land between its pieces.
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+        saved = noteBytes();
+    }
+    ASSERT_NE(saved, before) << "nothing was saved while the keys kept coming";
+    ASSERT_TRUE(saved.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(held.contains(qHash(QString::fromUtf8(saved.mid(3)))))
+        << "the saved text is none the editor held";
 }
 
 // The quit skips its save only while the note file is the one the last save wrote: a file that

@@ -104,6 +104,37 @@ class Lifecycle(VellumoryTestCase):
         app.wait_exit()
         self.assertIn(self.note_text(), ("earlier", "earlier and later"))
 
+    def test_typing_in_bursts_in_a_large_note_is_saved_as_it_goes(self):
+        """Bursts of keys whose pauses are shorter than the save's quiet period, in a note of
+        megabytes, for many seconds: a kill -9 then loses only the last few seconds of typing,
+        and the note holds a text the editor held."""
+        note = "".join(f"line {line:06d} of a large note, as long as a line of prose is\n"
+                       for line in range(40_000))
+        self.write_note(note)
+        app = self.launch()
+        self.desktop.key("ctrl+Home")
+        typed, bursts = "", []
+        start = time.monotonic()
+        while time.monotonic() - start < 25:
+            word = f"w{len(bursts):02d} "
+            self.desktop.xdotool("type", "--delay", "40", word)
+            typed += word
+            bursts.append((typed, time.monotonic()))
+            time.sleep(0.3)
+        killed = time.monotonic()
+        app.process.kill()
+        app.wait_exit()
+        text = self.note_text()
+        self.assertTrue(text.endswith(note), text[:200])
+        saved = text[:len(text) - len(note)]
+        self.assertTrue(typed.startswith(saved), saved)
+        # Saves come at most a few seconds apart, each after a copy that takes a while in a
+        # sanitised build on a loaded machine.
+        lost_at_most = 8
+        due = [burst for burst, at in bursts if at < killed - lost_at_most]
+        self.assertTrue(due)
+        self.assertGreaterEqual(len(saved), len(due[-1]), f"saved {saved!r}, typed {typed!r}")
+
     def test_unreadable_note_is_kept_on_disk(self):
         self.write_note("precious")
         os.chmod(self.note_path, 0)

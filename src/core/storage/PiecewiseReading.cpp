@@ -24,19 +24,23 @@ void PiecewiseReading::Stop()
     next_.stop();
     reader_ = nullptr;
     complete_ = nullptr;
-    text_ = QString();
+}
+
+bool PiecewiseReading::IsReading() const
+{
+    return bool(reader_);
 }
 
 void PiecewiseReading::ReadPiece()
 {
-    if (!reader_(text_)) {
+    std::optional<QString> text = reader_();
+    if (!text) {
         next_.start();
         return;
     }
     const std::function<void(QString)> complete = std::move(complete_);
-    QString text = std::exchange(text_, QString());
     Stop();
-    complete(std::move(text));
+    complete(*std::move(text));
 }
 
 } // namespace Vellumory::Core::Storage

@@ -8,14 +8,16 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace Vellumory::Core::Storage {
 
 class PiecewiseReading : public QObject
 {
 public:
-    // Appends the next piece of the text to text; answers whether the text is now complete.
-    using PieceReader = std::function<bool(QString& text)>;
+    // Reads the next piece of the text into a copy of its own; gives the whole text once it is
+    // complete, and none while pieces remain.
+    using PieceReader = std::function<std::optional<QString>()>;
 
     explicit PiecewiseReading(QObject* parent);
 
@@ -24,13 +26,15 @@ public:
     void Start(PieceReader reader, std::function<void(QString)> complete);
     void Stop();
 
+    // Whether a reading has started and not yet handed over its text or been stopped.
+    bool IsReading() const;
+
 private:
     void ReadPiece();
 
     QTimer next_;
     PieceReader reader_;
     std::function<void(QString)> complete_;
-    QString text_;
 };
 
 } // namespace Vellumory::Core::Storage

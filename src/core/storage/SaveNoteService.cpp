@@ -90,6 +90,8 @@ struct Store
     std::function<PiecewiseReading::PieceReader()> ReadText;
     // Set by a change, cleared once the text of the latest change has been handed to the worker.
     std::atomic<bool> ChangePending = false;
+    // When the oldest change that no reading has taken yet was made; none when there is none.
+    std::optional<std::chrono::steady_clock::time_point> WaitingSince;
 
     // What the note's path led to right after the last background save wrote it; guarded by
     // WrittenLock. Something else there later (the file deleted, edited or replaced by another
@@ -255,6 +257,18 @@ SaveWorker& Worker(Store& store)
     return *store.Worker;
 }
 
+// Starts taking the text of the changes not saved yet, unless a reading under way takes them.
+void StartReading(Store& store)
+{
+    if (!store.ChangePending || store.Reading->IsReading())
+        return;
+    store.WaitingSince.reset();
+    store.Reading->Start(store.ReadText(), [&store](QString text) {
+        store.ChangePending = false;
+        Worker(store).Schedule(std::move(text), SaveWorker::Clock::now());
+    });
+}
+
 } // namespace
 
 const QString& SaveNoteService::FilePath()
@@ -316,18 +330,21 @@ void SaveNoteService::SaveDebounced(QObject* owner,
         // A coarse timer may fire up to 5 % early; the quiet period is never cut short.
         store.DebounceTimer->setTimerType(Qt::PreciseTimer);
         store.DebounceTimer->setInterval(DebounceDelay);
-        QObject::connect(store.DebounceTimer, &QTimer::timeout, store.DebounceTimer, [&store] {
-            store.Reading->Start(store.ReadText(), [&store](QString text) {
-                store.ChangePending = false;
-                Worker(store).Schedule(std::move(text), SaveWorker::Clock::now());
-            });
-        });
+        QObject::connect(store.DebounceTimer, &QTimer::timeout, store.DebounceTimer,
+                         [&store] { StartReading(store); });
     }
-    // The text being read, and an earlier save still waiting for the gate or writing, are
-    // dropped at once, as the change makes them stale.
-    store.Reading->Stop();
-    Worker(store).Cancel();
+    // The timer is idle only after a pause, or once a save at once has stopped it: nothing
+    // waits from before then.
+    const bool afterPause = !store.DebounceTimer->isActive();
     store.DebounceTimer->start();
+    // A change made while the text is read is in the copy the reading hands over.
+    if (store.Reading->IsReading())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!store.WaitingSince || afterPause)
+        store.WaitingSince = now;
+    if (now - *store.WaitingSince >= LongestWait)
+        StartReading(store);
 }
 
 void SaveNoteService::ObserveBackgroundSaves(std::function<void(const std::error_code&)> observer)

@@ -2,7 +2,8 @@
 
 // The store of the application's one note, a single plain-text file under the user's data
 // folder. It loads the note once at launch, saves it in the background half a second after the
-// last change of a burst and at once on quit, and always replaces the file atomically. A failed
+// last change of a burst (or a few seconds after a change, when typing never pauses) and at once
+// on quit, and always replaces the file atomically. A failed
 // background save is tried again by itself; the save at quit tells its caller how it went.
 
 #include "core/storage/PiecewiseReading.h"
@@ -25,6 +26,12 @@ public:
     static constexpr std::chrono::milliseconds DebounceDelay{500};
     // The pause before a failed background save is tried again with the same text.
     static constexpr std::chrono::seconds RetryDelay{3};
+    // How long a change may wait for SaveDebounced with a text reader to start taking the text
+    // while changes keep coming: typing that never pauses for the quiet period is then still
+    // saved, at most this much and the time of one save behind. A save of a 20 MB note costs
+    // 0.2 to 0.4 s of a core, so typing without a break spends about a tenth of a core on saving
+    // it at most.
+    static constexpr std::chrono::seconds LongestWait{3};
 
     // $XDG_DATA_HOME/Vellumory/note.md ($XDG_DATA_HOME defaults to ~/.local/share), looked up
     // once and fixed for the life of the process.
@@ -52,10 +59,12 @@ public:
     static void SaveDebounced(const QString& text);
 
     // The same debounce, for a caller whose text is costly to copy: when the quiet period ends,
-    // a reader made by readText takes the text in pieces on the event loop of owner's thread,
-    // one piece per turn, so that a key pressed meanwhile waits for one piece at most, and the
-    // text is saved once complete. Every call stands for a change and drops a reading under
-    // way, whose text would be stale. A save still waiting goes away with owner.
+    // or a change has waited LongestWait, a reader made by readText takes the text in pieces on
+    // the event loop of owner's thread, one piece per turn, so that a key pressed meanwhile
+    // waits for one piece at most, and the text is saved once complete. Every call stands for a
+    // change. The reader follows the changes made while it reads, so a reading under way is
+    // kept, and so is a save of its text that is writing: a change after the reading is saved by
+    // the next one. A save still waiting goes away with owner.
     static void SaveDebounced(QObject* owner,
                               std::function<PiecewiseReading::PieceReader()> readText);
 

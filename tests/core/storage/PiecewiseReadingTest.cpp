@@ -12,9 +12,11 @@ namespace {
 // A reader of the given number of pieces, "0", "1", ..., counting the pieces read.
 PiecewiseReading::PieceReader Pieces(int count, int& read)
 {
-    return [count, &read](QString& text) {
+    return [count, &read, text = QString()]() mutable -> std::optional<QString> {
         text += QString::number(read++);
-        return read == count;
+        if (read < count)
+            return std::nullopt;
+        return text;
     };
 }
 
@@ -37,10 +39,12 @@ TEST(PiecewiseReadingTest, ReadsOnePieceATurnAndHandsOverTheWholeText)
     std::optional<QString> complete;
     reading.Start(Pieces(5, read), [&complete](QString text) { complete = std::move(text); });
     EXPECT_EQ(read, 1);
+    EXPECT_TRUE(reading.IsReading());
     int readWhenPostedRan = -1;
     QTimer::singleShot(0, &owner, [&] { readWhenPostedRan = read; });
     RunUntil(complete);
     EXPECT_EQ(*complete, QStringLiteral("01234"));
+    EXPECT_FALSE(reading.IsReading());
     EXPECT_GT(readWhenPostedRan, 0);
     EXPECT_LT(readWhenPostedRan, 5);
 }
@@ -54,6 +58,7 @@ TEST(PiecewiseReadingTest, StoppingOrStartingAnewDropsTheReadingUnderWay)
     int handedOver = 0;
     reading.Start(Pieces(100, dropped), [&handedOver](const QString&) { ++handedOver; });
     reading.Stop();
+    EXPECT_FALSE(reading.IsReading());
     for (int turn = 0; turn < 200; ++turn)
         QCoreApplication::processEvents();
     EXPECT_EQ(dropped, 1);

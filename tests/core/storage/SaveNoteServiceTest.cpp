@@ -970,10 +970,8 @@ TEST_F(SaveNoteServiceTest, ATextSourceIsAskedOnceWhenTheQuietPeriodEnds)
     int asked = 0;
     const auto source = [&] {
         ++asked;
-        return PiecewiseReading::PieceReader([document](QString& text) {
-            text = document;
-            return true;
-        });
+        return PiecewiseReading::PieceReader(
+            [document]() -> std::optional<QString> { return document; });
     };
     // On a loaded machine a pause can outgrow the quiet period, and then a save in the middle
     // of the burst is right; the count below holds while every pause stayed short.
@@ -1000,33 +998,37 @@ TEST_F(SaveNoteServiceTest, ATextSourceIsAskedOnceWhenTheQuietPeriodEnds)
     // A save still waiting goes away with the source's owner.
     auto gone = std::make_unique<QObject>();
     SaveNoteService::SaveDebounced(gone.get(), [] {
-        return PiecewiseReading::PieceReader([](QString& text) {
-            text = u"never saved"_s;
-            return true;
-        });
+        return PiecewiseReading::PieceReader(
+            []() -> std::optional<QString> { return u"never saved"_s; });
     });
     gone.reset();
     QTest::qWait(2 * SaveNoteService::DebounceDelay.count());
     EXPECT_TRUE(NoteHolds(document));
 }
 
-// A change while the text is being read drops that reading, which would otherwise go on over
-// the changed text; the save after the last change holds its text, and only then does the store
-// tell that the note file holds the latest change.
-TEST_F(SaveNoteServiceTest, AChangeWhileTheTextIsReadDropsThatReadingAndTheLastChangeIsSaved)
+// A change while the text is being read is left to that reading, whose reader follows it: the
+// reading is neither dropped nor started again, and its text is saved once. Only then does the
+// store tell that the note file holds the latest change, and a change after the reading reads
+// the text anew.
+TEST_F(SaveNoteServiceTest, AChangeWhileTheTextIsReadIsLeftToThatReadingAndALaterOneReadsAgain)
 {
     SaveNoteService::SaveImmediate(u"old"_s);
     NoteWatcher watcher;
     QObject owner;
     QString document(200, u'a');
+    int readers = 0;
     int piecesRead = 0;
-    // One character a piece: the reading spans many turns of the event loop.
+    // One character a piece, so that the reading spans many turns of the event loop; complete,
+    // it gives the document as it then stands, as a reader that follows the changes does.
     const auto readText = [&] {
-        return PiecewiseReading::PieceReader([&, at = qsizetype{0}](QString& text) mutable {
-            ++piecesRead;
-            text += document.at(at++);
-            return at == document.size();
-        });
+        ++readers;
+        return PiecewiseReading::PieceReader(
+            [&, read = qsizetype{0}]() mutable -> std::optional<QString> {
+                ++piecesRead;
+                if (++read < document.size())
+                    return std::nullopt;
+                return document;
+            });
     };
     SaveNoteService::SaveDebounced(&owner, readText);
     EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
@@ -1037,13 +1039,58 @@ TEST_F(SaveNoteServiceTest, AChangeWhileTheTextIsReadDropsThatReadingAndTheLastC
     SaveNoteService::SaveDebounced(&owner, readText);
     ASSERT_TRUE(QTest::qWaitFor([] { return SaveNoteService::LatestChangeSaved(); }, 30'000));
     EXPECT_TRUE(NoteHolds(document));
-    EXPECT_TRUE(Eventually([&] { return watcher.Contents().back() == Saved(document); }));
+    // The quiet period after the change ends with nothing left to read.
+    QTest::qWait(2 * SaveNoteService::DebounceDelay.count());
+    EXPECT_EQ(readers, 1);
+    EXPECT_LE(piecesRead, 200);
     const std::vector<std::optional<QByteArray>> seen{Saved(u"old"_s), Saved(document)};
     EXPECT_EQ(watcher.Contents(), seen);
 
     document = u"c"_s;
     SaveNoteService::SaveDebounced(&owner, readText);
     EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
+    ASSERT_TRUE(QTest::qWaitFor([] { return SaveNoteService::LatestChangeSaved(); }, 30'000));
+    EXPECT_TRUE(NoteHolds(document));
+    EXPECT_EQ(readers, 2);
+}
+
+// Changes that never leave the quiet period to pass are still saved: once the oldest of them
+// has waited LongestWait, the text is taken while they keep coming, and not before.
+TEST_F(SaveNoteServiceTest, ChangesThatNeverPauseAreSavedOnceTheOldestHasWaitedTheLongest)
+{
+    SaveNoteService::SaveImmediate(u"old"_s);
+    QObject owner;
+    QString document;
+    const auto readText = [&] {
+        return PiecewiseReading::PieceReader(
+            [document]() -> std::optional<QString> { return document; });
+    };
+    // On a loaded machine a pause can outgrow the quiet period, and then an earlier save is
+    // right; the time checked below holds while every pause stayed short.
+    bool pausesStayedShort = true;
+    const auto start = Clock::now();
+    auto lastChange = start;
+    std::vector<QString> texts;
+    std::optional<QByteArray> saved;
+    for (int change = 0; !saved && Clock::now() - start < SaveNoteService::LongestWait + Patience;
+         ++change) {
+        if (Clock::now() - lastChange >= SaveNoteService::DebounceDelay - 100ms)
+            pausesStayedShort = false;
+        document = u"change %1"_s.arg(change);
+        texts.push_back(document);
+        lastChange = Clock::now();
+        SaveNoteService::SaveDebounced(&owner, readText);
+        QTest::qWait(100);
+        if (!NoteHolds(u"old"_s))
+            saved = ReadNote();
+    }
+    ASSERT_TRUE(saved) << "nothing was saved while the changes kept coming";
+    if (pausesStayedShort) {
+        EXPECT_GE(Clock::now() - start, SaveNoteService::LongestWait);
+    }
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& text) {
+        return Saved(text) == saved;
+    })) << saved->toStdString();
 }
 
 TEST_F(SaveNoteServiceTest, DebouncedSavesShareOneThread)
