@@ -198,21 +198,27 @@ class Updates(VellumoryTestCase):
                 if not server:
                     self.desktop.env["VELLUMORY_TEST_UPDATE_SERVER"] = NO_UPDATE_SERVER
                 app = self.launch()
-                if server:
-                    self.assertTrue(wait_until(lambda: len(server.requests) == 1, timeout=20))
-                time.sleep(1)
-                self.assertEqual(self.popups(app), [])
+                try:
+                    self.check_by_hand_gets_one_alert(app, server)
+                finally:
+                    app.stop()
 
-                self.choose_application_menu_item(app, 2)
-                alert = wait_until(lambda: self.popups(app), timeout=20)
-                self.assertTrue(alert, "no alert appeared")
-                if server:
-                    self.assertEqual(len(server.requests), 2)
-                self.assertEqual(self.banner_rows(app), 0)
-                # Its one button closes it.
-                self.desktop.key("Return")
-                self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
-                app.stop()
+    def check_by_hand_gets_one_alert(self, app, server):
+        """The check at launch shows nothing; "Check for Updates…" then shows an alert, which
+        its one button closes."""
+        if server:
+            self.assertTrue(wait_until(lambda: len(server.requests) == 1, timeout=20))
+        time.sleep(1)
+        self.assertEqual(self.popups(app), [])
+
+        self.choose_application_menu_item(app, 2)
+        alert = wait_until(lambda: self.popups(app), timeout=20)
+        self.assertTrue(alert, "no alert appeared")
+        if server:
+            self.assertEqual(len(server.requests), 2)
+        self.assertEqual(self.banner_rows(app), 0)
+        self.desktop.key("Return")
+        self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
 
 
 if __name__ == "__main__":
