@@ -24,6 +24,25 @@ void Tell(const QString& message, const QString& informative,
     alert.Run();
 }
 
+// Why a check by hand could not be done, in a few words for its alert.
+QString FailureReason(Platform::HttpsGet::Failure failure)
+{
+    using Failure = Platform::HttpsGet::Failure;
+    switch (failure) {
+    case Failure::Unreachable:
+        return QStringLiteral("The update server could not be reached");
+    case Failure::Untrusted:
+        return QStringLiteral("The update server's certificate is not trusted");
+    case Failure::TimedOut:
+        return QStringLiteral("The update server did not answer in time");
+    case Failure::BadAnswer:
+        return QStringLiteral("The update server's answer could not be read");
+    case Failure::Cancelled:
+        break;
+    }
+    return QStringLiteral("The check was stopped");
+}
+
 bool IsLoopbackHttps(const QUrl& url)
 {
     if (!url.isValid() || url.scheme() != QLatin1String("https"))
@@ -142,24 +161,6 @@ UpdateService::FetchResult UpdateService::FetchVersionInfoAsync(const std::stop_
             UpdateManifest::ReadVersion(std::get<QByteArray>(body)))
         return *version;
     return HttpsGet::Failure::BadAnswer;
-}
-
-QString UpdateService::FailureReason(Platform::HttpsGet::Failure failure)
-{
-    using Failure = Platform::HttpsGet::Failure;
-    switch (failure) {
-    case Failure::Unreachable:
-        return QStringLiteral("The update server could not be reached");
-    case Failure::Untrusted:
-        return QStringLiteral("The update server's certificate is not trusted");
-    case Failure::TimedOut:
-        return QStringLiteral("The update server did not answer in time");
-    case Failure::BadAnswer:
-        return QStringLiteral("The update server's answer could not be read");
-    case Failure::Cancelled:
-        break;
-    }
-    return QStringLiteral("The check was stopped");
 }
 
 std::optional<VersionNumber> UpdateService::GetCurrentVersion()

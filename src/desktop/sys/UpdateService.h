@@ -91,10 +91,6 @@ public:
 
     QUrl ManifestUrl() const;
 
-    // What the alert of a manual check that failed says after "Vellumory could not check for
-    // updates".
-    static QString FailureReason(Platform::HttpsGet::Failure failure);
-
 private:
     Endpoint endpoint_;
     // Declared last, so its threads are stopped and joined before the rest goes away.

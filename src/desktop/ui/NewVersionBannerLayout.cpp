@@ -8,15 +8,14 @@ namespace Vellumory::Desktop::UI {
 
 namespace {
 
-using Layout = NewVersionBannerLayout;
-
 // Wider than the message on one line.
 constexpr double UnwrappedWidth = 1 << 20;
 
 // The width of the three buttons in one row, with the gaps between them.
 constexpr double RowWidth =
-    std::accumulate(Layout::ButtonWidths.begin(), Layout::ButtonWidths.end(), 0.0) +
-    Layout::Gap * (Layout::ButtonWidths.size() - 1);
+    std::accumulate(NewVersionBannerLayout::ButtonWidths.begin(),
+                    NewVersionBannerLayout::ButtonWidths.end(), 0.0) +
+    NewVersionBannerLayout::Gap * (NewVersionBannerLayout::ButtonWidths.size() - 1);
 
 } // namespace
 
