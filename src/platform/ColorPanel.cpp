@@ -3,12 +3,39 @@
 #include "platform/ColorWell.h"
 #include "platform/PanelPlacement.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QLabel>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <vector>
 
 namespace Vellumory::Platform {
+
+namespace {
+
+// What window shows of its controls, on the screen: the whole of each, but only the title of a
+// label or a check box, whose frame may run on well beyond it.
+QRegion ShownControls(const QWidget& window)
+{
+    QRegion shown;
+    for (const QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(&window))
+            continue;
+        QRect part = control->rect();
+        const auto* label = qobject_cast<const QLabel*>(control);
+        if (label || qobject_cast<const QCheckBox*>(control))
+            part =
+                QStyle::alignedRect(control->layoutDirection(),
+                                    label ? label->alignment() : Qt::AlignLeft | Qt::AlignVCenter,
+                                    control->sizeHint().boundedTo(part.size()), part);
+        shown += QRect(control->mapToGlobal(part.topLeft()), part.size());
+    }
+    return shown;
+}
+
+} // namespace
 
 ColorPanel& ColorPanel::Shared()
 {
@@ -72,8 +99,8 @@ void ColorPanel::PlaceForActiveWell()
     // give it: it takes that of the well's window.
     if (size == dialog.size())
         size += anchor->frameGeometry().size() - anchor->size();
-    dialog.move(
-        PanelPlacement::Beside(anchor->frameGeometry(), well, size, screen->availableGeometry()));
+    dialog.move(PanelPlacement::Beside(anchor->frameGeometry(), well, ShownControls(*anchor), size,
+                                       screen->availableGeometry()));
     placed_ = true;
 }
 

@@ -66,8 +66,9 @@ private:
     QColorDialog* dialog_ = nullptr;
     QPointer<ColorWell> active_;
     bool showsAlpha_ = true;
-    // Places the hidden panel beside the window of the active well, the first time and
-    // whenever where it was would hide that well; else the user's placement holds.
+    // Places the hidden panel beside the window of the active well, or where it covers none of
+    // that window's controls, the first time and whenever where it was would hide that well;
+    // else the user's placement holds.
     void PlaceForActiveWell();
 
     // The panel was placed once.

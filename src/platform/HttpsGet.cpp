@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
+#include <optional>
 
 namespace Vellumory::Platform {
 
@@ -50,13 +51,23 @@ QByteArray Request(const QUrl& url)
     return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n";
 }
 
+// Why a connection that failed with error gave no response.
+HttpsGet::Failure FailureOf(QAbstractSocket::SocketError error, const QSslSocket& socket)
+{
+    if (error != QAbstractSocket::SslHandshakeFailedError)
+        return HttpsGet::Failure::Unreachable;
+    return socket.sslHandshakeErrors().isEmpty() ? HttpsGet::Failure::BadAnswer
+                                                 : HttpsGet::Failure::Untrusted;
+}
+
 // Sends the request for url on a connection of its own and reads the response into reader
 // until the response is complete or has failed, the connection fails, or something else quits
-// loop (the time-out, cancellation).
-void Exchange(const QUrl& url, const QSslConfiguration& tls, HttpResponseReader& reader,
-              QEventLoop& loop)
+// loop (the time-out, cancellation). Yields why the connection failed, if it did.
+std::optional<HttpsGet::Failure> Exchange(const QUrl& url, const QSslConfiguration& tls,
+                                          HttpResponseReader& reader, QEventLoop& loop)
 {
     bool ended = false;
+    std::optional<HttpsGet::Failure> failure;
     QSslSocket socket;
     socket.setSslConfiguration(tls);
     socket.setProxy(ProxyFor(url));
@@ -88,16 +99,19 @@ void Exchange(const QUrl& url, const QSslConfiguration& tls, HttpResponseReader&
                      [&](QAbstractSocket::SocketError error) {
                          if (ended)
                              return;
-                         if (error == QAbstractSocket::RemoteHostClosedError)
+                         if (error == QAbstractSocket::RemoteHostClosedError) {
                              hungUp();
-                         else
+                         } else {
+                             failure = FailureOf(error, socket);
                              end();
+                         }
                      });
     socket.connectToHostEncrypted(url.host(), quint16(url.port(443)));
     if (!ended)
         loop.exec();
     QObject::disconnect(&socket, nullptr, nullptr, nullptr);
     socket.abort();
+    return failure;
 }
 
 } // namespace
@@ -108,7 +122,7 @@ HttpsGet::HttpsGet(QList<QSslCertificate> trustedCertificates, qsizetype maxBody
       timeout_(timeout)
 {}
 
-std::optional<QByteArray> HttpsGet::Fetch(const QUrl& url, const std::stop_token& token) const
+HttpsGet::Result HttpsGet::Fetch(const QUrl& url, const std::stop_token& token) const
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.addCaCertificates(trustedCertificates_);
@@ -127,18 +141,21 @@ std::optional<QByteArray> HttpsGet::Fetch(const QUrl& url, const std::stop_token
     QUrl current = url;
     for (int redirects = 0; IsHttps(current); ++redirects) {
         HttpResponseReader reader(maxBodySize_);
-        Exchange(current, tls, reader, loop);
-        if (reader.Progress() != HttpResponseReader::State::Complete || token.stop_requested() ||
-            !deadline.isActive())
-            return std::nullopt;
+        const std::optional<Failure> failure = Exchange(current, tls, reader, loop);
+        if (token.stop_requested())
+            return Failure::Cancelled;
+        if (!deadline.isActive())
+            return Failure::TimedOut;
+        if (reader.Progress() != HttpResponseReader::State::Complete)
+            return failure.value_or(Failure::BadAnswer);
         const QByteArray location = reader.Header("location");
         if (!IsRedirect(reader.StatusCode()) || location.isEmpty())
             return reader.Body();
         if (redirects == MaxRedirects)
-            return std::nullopt;
+            return Failure::BadAnswer;
         current = current.resolved(QUrl::fromEncoded(location));
     }
-    return std::nullopt;
+    return Failure::BadAnswer;
 }
 
 } // namespace Vellumory::Platform

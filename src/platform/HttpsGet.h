@@ -10,8 +10,8 @@
 #include <QSslCertificate>
 #include <QUrl>
 #include <chrono>
-#include <optional>
 #include <stop_token>
+#include <variant>
 
 namespace Vellumory::Platform {
 
@@ -26,12 +26,27 @@ public:
     HttpsGet(QList<QSslCertificate> trustedCertificates, qsizetype maxBodySize,
              std::chrono::milliseconds timeout);
 
+    // Why no whole response arrived.
+    enum class Failure
+    {
+        // No connection: the host is unknown, refuses it or cannot be reached.
+        Unreachable,
+        // The server's certificate is not trusted for its name.
+        Untrusted,
+        // The whole fetch took longer than the time-out.
+        TimedOut,
+        // An answer that is not HTTP, one cut short or beyond a bound, too many redirects or one
+        // that leaves https.
+        BadAnswer,
+        // The token asked the fetch to stop.
+        Cancelled,
+    };
+    // The body of the final response whatever its status, or why there is none.
+    using Result = std::variant<QByteArray, Failure>;
+
     // Runs the fetch on the calling thread's own event loop, through the proxy that the
-    // application's proxy settings give for the URL. The body of the final response whatever its
-    // status, or none when no whole response arrives: no connection, a certificate not trusted,
-    // an answer that is not HTTP, one cut short or beyond a bound, too many redirects or one
-    // that leaves https, the time-out, or cancellation through token.
-    std::optional<QByteArray> Fetch(const QUrl& url, const std::stop_token& token) const;
+    // application's proxy settings give for the URL.
+    Result Fetch(const QUrl& url, const std::stop_token& token) const;
 
 private:
     QList<QSslCertificate> trustedCertificates_;

@@ -16,10 +16,18 @@ qint64 Area(const QRect& rect)
     return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
 }
 
+qint64 Area(const QRegion& region)
+{
+    qint64 area = 0;
+    for (const QRect& rect : region)
+        area += Area(rect);
+    return area;
+}
+
 } // namespace
 
-QPoint PanelPlacement::Beside(const QRect& anchor, const QRect& keep, const QSize& size,
-                              const QRect& screen)
+QPoint PanelPlacement::Beside(const QRect& anchor, const QRect& keep, const QRegion& controls,
+                              const QSize& size, const QRect& screen)
 {
     const int right = anchor.right() + 1 + kGap;
     const int left = anchor.left() - kGap - size.width();
@@ -38,13 +46,14 @@ QPoint PanelPlacement::Beside(const QRect& anchor, const QRect& keep, const QSiz
             places.emplace_back(x, y);
 
     QPoint best;
-    std::tuple<qint64, qint64> least(-1, -1);
+    std::tuple<qint64, qint64, qint64> least(-1, -1, -1);
     for (const QPoint& place : places) {
         const QPoint onScreen(
             std::clamp(place.x(), screen.left(), std::max(screen.left(), screenRight)),
             std::clamp(place.y(), screen.top(), std::max(screen.top(), screenBottom)));
         const QRect panel(onScreen, size);
-        const std::tuple<qint64, qint64> covered(Area(panel & keep), Area(panel & anchor));
+        const std::tuple<qint64, qint64, qint64> covered(
+            Area(panel & keep), Area(controls.intersected(panel)), Area(panel & anchor));
         if (std::get<0>(least) < 0 || covered < least) {
             least = covered;
             best = onScreen;

@@ -31,6 +31,10 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 // The sound of the freedesktop sound naming scheme that desktops play for a new message.
 const QString kDefaultSoundName = QStringLiteral("message-new-instant");
 
+// The expire_timeout of a notification that stays on screen until the user dismisses or clicks
+// it; -1 would leave it to the server, which takes it away after a few seconds.
+constexpr int kNeverExpires = 0;
+
 // A timer counts on a monotonic clock that stands still while the machine sleeps, and the wall
 // clock may be set meanwhile: the centre looks at the wall clock at least this often while a
 // request is pending.
@@ -307,7 +311,7 @@ void UserNotifications::Notify(const NotificationRequest& request, bool withSoun
     QDBusMessage call = Call(QStringLiteral("Notify"));
     call << QCoreApplication::applicationName() << uint(0) << desktopEntry << request.Content.Title
          << body << QStringList{DefaultActionIdentifier, QStringLiteral("Open")} << hints
-         << int(-1);
+         << kNeverExpires;
 
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, sending] {

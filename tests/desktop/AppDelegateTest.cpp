@@ -320,6 +320,43 @@ TEST_F(AppDelegateTest, BannersTakeTheBottomOfTheContentAreaUntilDismissed)
     EXPECT_EQ(ScrollFrame(), delegate.ContentAreaFrame());
 }
 
+// However narrow and low the window, a banner keeps the bottom of the content area at the height
+// it asked for, and the note keeps the whole space above it.
+TEST_F(AppDelegateTest, ABannerFitsTheWindowAtEveryWidthAndTheNoteKeepsTheRest)
+{
+    using Vellumory::Desktop::UI::NewVersionBannerView;
+    const QWidget* content = delegate.Window->ContentView();
+    for (const int width : {320, 480, 560, 700}) {
+        delegate.Window->resize(width, 200);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(delegate.Window->size(), QSize(width, 200));
+        delegate.Updater->NewVersionAvailable.Value()();
+        NewVersionBannerView* banner = nullptr;
+        // Placed, laid out, and given the height it asked for.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            banner = content->findChild<NewVersionBannerView*>();
+            return banner && !banner->MessageLabel->geometry().isEmpty() &&
+                   banner->height() == int(banner->LastHeight);
+        })) << width;
+
+        const QRect area =
+            Frame::ToTopLeft(delegate.ContentAreaFrame(), content->height()).toRect();
+        EXPECT_EQ(banner->geometry(), QRect(area.left(), area.bottom() + 1 - banner->height(),
+                                            area.width(), banner->height()))
+            << width;
+        EXPECT_EQ(delegate.ScrollView->geometry(),
+                  QRect(area.topLeft(), QSize(area.width(), area.height() - banner->height())))
+            << width;
+        EXPECT_GT(delegate.ScrollView->height(), 0) << width;
+        for (const QWidget* child : banner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(banner->rect().contains(child->geometry()))
+                << width << ": " << child->metaObject()->className();
+
+        QTest::mouseClick(banner->Buttons[1], Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !content->findChild<NewVersionBannerView*>(); }));
+    }
+}
+
 TEST_F(AppDelegateTest, EditorDrawsItsPointSizesInPixelsFiveFromTheTopLeft)
 {
     // The default 18-point font is 18 pixels high.

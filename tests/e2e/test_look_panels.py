@@ -243,16 +243,28 @@ class LookPanels(VellumoryTestCase):
         self.assertLess(self.checked_title_bar_style(app), 0.15)
 
 
+# What the Customize Theme window shows of its controls, as frames from its content's bottom
+# left: the wells with their labels, the check box's title, the sliders with their labels and
+# values, and the reset button.
+CUSTOMIZE_THEME_CONTROLS = (
+    [(16, y, 44, 22) for y in (264, 228, 192, 156, 120)]
+    + [(68, y, 70, 17) for y in (267, 231, 195, 159)]
+    + [(68, 121, 140, 18)]
+    + [frame for y in (85, 49)
+       for frame in ((16, y + 2, 70, 17), (140, y, 120, 20), (266, y + 2, 46, 17))]
+    + [(140, 16, 160, 20)])
+
+
 class ColourPanelOnASmallScreen(VellumoryTestCase):
     """On a 1280 × 800 screen the colour panel has no room beside the Customize Theme window:
-    it opens on the screen where it leaves the wells in sight."""
+    it opens on the screen where it covers none of that window's controls."""
     themes_x = None
 
     def setUp(self):
         self.desktop = Desktop(1280, 800)
         self.apps = []
 
-    def test_the_colour_panel_leaves_the_wells_in_sight(self):
+    def test_the_colour_panel_leaves_every_control_in_sight(self):
         app = self.launch()
         LookPanels.open_themes_menu(self, app)
         self.desktop.key("Down", "Down", "Return")
@@ -266,12 +278,11 @@ class ColourPanelOnASmallScreen(VellumoryTestCase):
         cx, cy, cwidth, cheight = LookPanels.window_geometry(self, colours)
         self.assertTrue(0 <= cx and cx + cwidth <= 1280 and 0 <= cy and cy + cheight <= 800,
                         (cx, cy, cwidth, cheight))
-        # The column of the five wells, from the background well down to the line highlight.
-        wells_left, wells_right = px + 16, px + 60
-        wells_top, wells_bottom = py + pheight - 264 - 22, py + pheight - 120
-        apart = (cx >= wells_right or cx + cwidth <= wells_left or cy >= wells_bottom or
-                 cy + cheight <= wells_top)
-        self.assertTrue(apart, ((cx, cy, cwidth, cheight), (px, py)))
+        for x, y, width, height in CUSTOMIZE_THEME_CONTROLS:
+            left, top = px + x, py + pheight - y - height
+            apart = (cx >= left + width or cx + cwidth <= left or cy >= top + height or
+                     cy + cheight <= top)
+            self.assertTrue(apart, ((cx, cy, cwidth, cheight), (px, py), (x, y, width, height)))
         os.makedirs(test_look.ARTIFACTS, exist_ok=True)
         self.desktop.screenshot(os.path.join(test_look.ARTIFACTS, "colour-panel-1280x800.png"))
 

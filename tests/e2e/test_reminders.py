@@ -12,6 +12,7 @@ import os
 import re
 import subprocess
 import tempfile
+import time
 import unittest
 
 from harness import PLANTED, VellumoryTestCase, plant, remove_planted, wait_until
@@ -30,15 +31,17 @@ FAST_CLOCK = clock("+0 x20")
 # Six minutes ahead: a reminder set by "5 min" before has fallen due.
 LATER_CLOCK = clock("+360")
 
-# Notifications stay until they are clicked or closed.
-DUNSTRC = """[global]
+# The server takes a notification away after a second unless it asks to stay.
+SERVER_TIMEOUT = 1
+DUNSTRC = f"""[global]
     follow = none
+    idle_threshold = 0
 [urgency_low]
-    timeout = 0
+    timeout = {SERVER_TIMEOUT}
 [urgency_normal]
-    timeout = 0
+    timeout = {SERVER_TIMEOUT}
 [urgency_critical]
-    timeout = 0
+    timeout = {SERVER_TIMEOUT}
 """
 
 # Where the "5 min" preset sits in the set dialog, from the dialog's top left corner.
@@ -140,6 +143,9 @@ class Reminders(VellumoryTestCase):
         app = self.launch(env=FAST_CLOCK)
         self.assertTrue(wait_until(lambda: self.displayed() == 1, timeout=60),
                         "the reminder was not shown")
+        # It stays on screen well past the server's own time-out.
+        time.sleep(3 * SERVER_TIMEOUT)
+        self.assertEqual(self.displayed(), 1, "the reminder went away by itself")
         self.assertTrue(wait_until(lambda: self.setting("ReminderTime") is None),
                         "the reminder time is still stored")
         self.assert_bell(app, "empty")

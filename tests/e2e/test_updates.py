@@ -13,7 +13,7 @@ import threading
 import time
 import unittest
 
-from harness import VellumoryTestCase, wait_until
+from harness import NO_UPDATE_SERVER, VellumoryTestCase, wait_until
 
 YELLOW = (255, 204, 0)
 BANNER_HEIGHT = 38
@@ -187,16 +187,36 @@ class Updates(VellumoryTestCase):
             self.assertEqual(addresses.read().splitlines(),
                              ["https://vellumory.app/release-notes"])
 
-    def test_an_equal_version_gets_the_up_to_date_alert(self):
-        server = self.serve(self.current_version())
-        app = self.launch()
-        self.assertTrue(wait_until(lambda: len(server.requests) == 1, timeout=20))
+    def test_a_check_the_user_asks_for_always_answers_and_the_one_at_launch_never(self):
+        # The version the manifest names, or None for no server at all.
+        cases = {"an equal version gets the up-to-date alert": self.current_version(),
+                 "a manifest without a version says the check failed": "no version",
+                 "no server says the check failed": None}
+        for name, version in cases.items():
+            with self.subTest(name):
+                server = self.serve(version) if version else None
+                if not server:
+                    self.desktop.env["VELLUMORY_TEST_UPDATE_SERVER"] = NO_UPDATE_SERVER
+                app = self.launch()
+                try:
+                    self.check_by_hand_gets_one_alert(app, server)
+                finally:
+                    app.stop()
+
+    def check_by_hand_gets_one_alert(self, app, server):
+        """The check at launch shows nothing; "Check for Updates…" then shows an alert, which
+        its one button closes."""
+        if server:
+            self.assertTrue(wait_until(lambda: len(server.requests) == 1, timeout=20))
+        time.sleep(1)
+        self.assertEqual(self.popups(app), [])
+
         self.choose_application_menu_item(app, 2)
         alert = wait_until(lambda: self.popups(app), timeout=20)
         self.assertTrue(alert, "no alert appeared")
-        self.assertEqual(len(server.requests), 2)
+        if server:
+            self.assertEqual(len(server.requests), 2)
         self.assertEqual(self.banner_rows(app), 0)
-        # Its one button closes it.
         self.desktop.key("Return")
         self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
 

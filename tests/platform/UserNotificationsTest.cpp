@@ -31,6 +31,7 @@ public:
         QString body;
         QStringList actions;
         QVariantMap hints;
+        int expireTimeout;
     };
     std::vector<Shown> shown;
     std::vector<uint> closed;
@@ -41,13 +42,13 @@ public Q_SLOTS:
     QStringList GetCapabilities() { return capabilities; }
 
     uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap& hints, int)
+                const QStringList& actions, const QVariantMap& hints, int expireTimeout)
     {
         if (refuse) {
             sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not now"));
             return 0;
         }
-        shown.push_back({summary, body, actions, hints});
+        shown.push_back({summary, body, actions, hints, expireTimeout});
         return uint(shown.size()) + 40;
     }
 
@@ -171,6 +172,8 @@ TEST_F(UserNotificationsTest, ShowsADueRequestWithItsSoundAndDefaultAction)
     EXPECT_EQ(server.shown[0].body, "a < b & c");
     EXPECT_EQ(server.shown[0].actions.value(0), "default");
     EXPECT_EQ(server.shown[0].hints.value("sound-name"), "message-new-instant");
+    // It stays until the user dismisses or clicks it, whatever the server's own time-out.
+    EXPECT_EQ(server.shown[0].expireTimeout, 0);
     EXPECT_TRUE(center->PendingNotificationRequests().empty());
     EXPECT_FALSE(QFile::exists(storePath));
     EXPECT_TRUE(delegate.presented.isEmpty());

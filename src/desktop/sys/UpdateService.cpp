@@ -5,7 +5,6 @@
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/UpdateManifest.h"
 #include "desktop/sys/UpdatePostponement.h"
-#include "platform/HttpsGet.h"
 
 #include <QHostAddress>
 #include <condition_variable>
@@ -13,6 +12,36 @@
 namespace Vellumory::Desktop::Sys {
 
 namespace {
+
+// An alert with the two texts, shown on the main thread.
+void Tell(const QString& message, const QString& informative,
+          Platform::ModalAlert::Style style = Platform::ModalAlert::Informational)
+{
+    Alert alert;
+    alert.MessageText = message;
+    alert.InformativeText = informative;
+    alert.AlertStyle = style;
+    alert.Run();
+}
+
+// Why a check by hand could not be done, in a few words for its alert.
+QString FailureReason(Platform::HttpsGet::Failure failure)
+{
+    using Failure = Platform::HttpsGet::Failure;
+    switch (failure) {
+    case Failure::Unreachable:
+        return QStringLiteral("The update server could not be reached");
+    case Failure::Untrusted:
+        return QStringLiteral("The update server's certificate is not trusted");
+    case Failure::TimedOut:
+        return QStringLiteral("The update server did not answer in time");
+    case Failure::BadAnswer:
+        return QStringLiteral("The update server's answer could not be read");
+    case Failure::Cancelled:
+        break;
+    }
+    return QStringLiteral("The check was stopped");
+}
 
 bool IsLoopbackHttps(const QUrl& url)
 {
@@ -97,33 +126,41 @@ void UpdateService::CheckAsync(const std::function<void()>& newVersionAvailable,
 {
     try {
         const std::optional<VersionNumber> current = GetCurrentVersion();
-        const std::optional<VersionNumber> remote = FetchVersionInfoAsync(token);
-        if (!remote || !current || token.stop_requested())
+        const FetchResult remote = FetchVersionInfoAsync(token);
+        if (token.stop_requested())
             return;
-        if (*current < *remote) {
+        if (const auto* failure = std::get_if<Platform::HttpsGet::Failure>(&remote)) {
+            if (manual)
+                Tell(QStringLiteral("Vellumory could not check for updates"),
+                     FailureReason(*failure), Platform::ModalAlert::Warning);
+            return;
+        }
+        if (!current)
+            return;
+        if (*current < std::get<VersionNumber>(remote)) {
             newVersionAvailable();
             return;
         }
-        if (manual) {
-            Alert alert;
-            alert.MessageText = QStringLiteral("Vellumory is up to date");
-            alert.InformativeText = QStringLiteral("You are using the latest version");
-            alert.Run();
-        }
+        if (manual)
+            Tell(QStringLiteral("Vellumory is up to date"),
+                 QStringLiteral("You are using the latest version"));
     } catch (...) {
         // A failed check ends silently; the next one tries again.
     }
 }
 
-std::optional<VersionNumber>
-UpdateService::FetchVersionInfoAsync(const std::stop_token& token) const
+UpdateService::FetchResult UpdateService::FetchVersionInfoAsync(const std::stop_token& token) const
 {
-    const std::optional<QByteArray> body =
-        Platform::HttpsGet(endpoint_.TrustedCertificates, UpdateManifest::MaxSize, FetchTimeout)
+    using Platform::HttpsGet;
+    const HttpsGet::Result body =
+        HttpsGet(endpoint_.TrustedCertificates, UpdateManifest::MaxSize, FetchTimeout)
             .Fetch(ManifestUrl(), token);
-    if (!body || token.stop_requested())
-        return std::nullopt;
-    return UpdateManifest::ReadVersion(*body);
+    if (const auto* failure = std::get_if<HttpsGet::Failure>(&body))
+        return *failure;
+    if (const std::optional<VersionNumber> version =
+            UpdateManifest::ReadVersion(std::get<QByteArray>(body)))
+        return *version;
+    return HttpsGet::Failure::BadAnswer;
 }
 
 std::optional<VersionNumber> UpdateService::GetCurrentVersion()

@@ -2,6 +2,7 @@
 
 #include "core/storage/BackgroundTasks.h"
 #include "desktop/sys/VersionNumber.h"
+#include "platform/HttpsGet.h"
 
 #include <QList>
 #include <QSslCertificate>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <variant>
 #include <vector>
 
 namespace Vellumory::Desktop::Sys {
@@ -73,13 +75,17 @@ public:
     // token is cancelled.
     void BackgroundLoop(const std::stop_token& token);
     // One check on the calling thread: raises newVersionAvailable when the manifest's version is
-    // higher than the running one; otherwise a manual check tells the user in an alert. Ends
-    // without a word when either version is unknown, and never fails towards its caller.
+    // higher than the running one; otherwise a manual check tells the user in an alert that the
+    // version is the latest, or why the check could not be done. A check in the background
+    // tells nothing, and none does once cancelled or without the running version. It never
+    // fails towards its caller.
     void CheckAsync(const std::function<void()>& newVersionAvailable, bool manual,
                     const std::stop_token& token) const;
-    // Fetches the manifest over HTTPS and reads its version; none on any failure, on time-out
-    // and on cancellation.
-    std::optional<VersionNumber> FetchVersionInfoAsync(const std::stop_token& token) const;
+    // The manifest's version, or why there is none (a manifest that names no version is a bad
+    // answer).
+    using FetchResult = std::variant<VersionNumber, Platform::HttpsGet::Failure>;
+    // Fetches the manifest over HTTPS and reads its version.
+    FetchResult FetchVersionInfoAsync(const std::stop_token& token) const;
     // The version this program was built as.
     static std::optional<VersionNumber> GetCurrentVersion();
 

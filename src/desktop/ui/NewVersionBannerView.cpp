@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -113,19 +112,13 @@ void NewVersionBannerView::resizeEvent(QResizeEvent* event)
 
 void NewVersionBannerView::Layout()
 {
-    double buttonsLeft = std::numeric_limits<double>::max();
-    for (QPushButton* button : Buttons)
-        buttonsLeft = std::min(buttonsLeft, layout_->Frame(button).x());
     const std::optional<NewVersionBannerLayout::Frames> frames = NewVersionBannerLayout::Layout(
-        buttonsLeft, [this](double width) { return MeasureTextHeight(width); });
+        width(), [this](double textWidth) { return MeasureTextHeight(textWidth); });
     if (!frames)
         return;
     layout_->SetFrame(MessageLabel, frames->Label);
-    for (QPushButton* button : Buttons) {
-        const QRectF frame = layout_->Frame(button);
-        layout_->SetFrame(button, QRectF(frame.x(), frames->ButtonY, frame.width(),
-                                         NewVersionBannerLayout::ButtonHeight));
-    }
+    for (std::size_t i = 0; i < Buttons.size(); ++i)
+        layout_->SetFrame(Buttons[i], frames->Buttons[i]);
     if (NewVersionBannerLayout::IsChange(frames->Height, LastHeight)) {
         LastHeight = float(frames->Height);
         if (HeightChanged)

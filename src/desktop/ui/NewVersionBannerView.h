@@ -15,8 +15,9 @@ class Autoresizer;
 namespace Vellumory::Desktop::UI {
 
 // The yellow strip that tells the user a newer release exists: the message on the left, and on
-// the right "Visit download page", "Never check for updates" and "Remind me later". It works out
-// the height its message needs and reports it; the shell gives it that height.
+// the right "Visit download page", "Never check for updates" and "Remind me later", which move
+// below the message where the window is narrow. It works out the height that needs and reports
+// it; the shell gives it that height.
 class NewVersionBannerView : public QWidget
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/SystemFontLookup.h"
 #include "desktop/ui/HotkeyRecorderButton.h"
+#include "platform/LinkButton.h"
 #include "platform/MacKeys.h"
 #include "platform/PanelWindow.h"
 
@@ -37,17 +38,9 @@ PreferencesWindowController::PreferencesWindowController(HotkeyRegistrar registe
     Recorder = new HotkeyRecorderButton(window_.get());
     window_->Add(Recorder, QRectF(148, 90, 160, 24));
 
-    auto* reset =
-        new QPushButton(QStringLiteral("Reset keyboard shortcut to default"), window_.get());
+    auto* reset = new Platform::LinkButton(QStringLiteral("Reset keyboard shortcut to default"),
+                                           SystemFontLookup::SmallSystemFont(), window_.get());
     reset->setObjectName(QStringLiteral("ResetLink"));
-    reset->setFlat(true);
-    reset->setCursor(Qt::PointingHandCursor);
-    QFont linkFont = SystemFontLookup::SmallSystemFont();
-    linkFont.setUnderline(true);
-    reset->setFont(linkFont);
-    QPalette linkPalette = reset->palette();
-    linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
-    reset->setPalette(linkPalette);
     // The whole link stays legible where its text is wider than planned: it grows to the right,
     // and the window with it, so that it keeps its margin from the edge.
     const double resetWidth = std::max(double(reset->sizeHint().width()), 160.0);
@@ -98,6 +91,8 @@ void PreferencesWindowController::ShowHotkey(const Sys::HotkeyTriple& hotkey)
 void PreferencesWindowController::ShowAndFocus()
 {
     window_->OrderFrontCenteredOnce();
+    // Wherever the keyboard was when the window closed, it starts again at the first control.
+    Recorder->setFocus();
     if (!escapeMonitor_)
         escapeMonitor_ =
             EventMonitor::Add(EventMonitor::KeyDown, [this](QEvent& event, QWidget* window) {

@@ -122,6 +122,17 @@ protected:
 
 const QString UpToDate = QStringLiteral("Vellumory is up to date|You are using the latest version");
 
+// The alert of a manual check that could not be done, for the reason given.
+QStringList CouldNotCheck(const char* reason)
+{
+    return {QStringLiteral("Vellumory could not check for updates|") + QString::fromLatin1(reason)};
+}
+
+const char* const Unreachable = "The update server could not be reached";
+const char* const Untrusted = "The update server's certificate is not trusted";
+const char* const TimedOut = "The update server did not answer in time";
+const char* const BadAnswer = "The update server's answer could not be read";
+
 } // namespace
 
 TEST(UpdateServiceEndpoint, FetchesFromTheProductWebsiteUnlessATestNamesALoopbackServer)
@@ -186,7 +197,7 @@ TEST_F(UpdateServiceTest, NoNewerVersionShowsTheUpToDateAlertOnlyForAManualCheck
     EXPECT_EQ(raised, 0);
 }
 
-TEST_F(UpdateServiceTest, AnswersThatNameNoVersionEndTheCheckWithoutAWord)
+TEST_F(UpdateServiceTest, AnswersThatNameNoVersionAreBadAnswers)
 {
     struct Case
     {
@@ -211,10 +222,12 @@ TEST_F(UpdateServiceTest, AnswersThatNameNoVersionEndTheCheckWithoutAWord)
         server.Status = c.status;
         server.Body = c.body;
         raised = 0;
+        alerts.Shown.clear();
         ASSERT_TRUE(Check(true));
         EXPECT_EQ(raised, c.newer ? 1 : 0) << c.status << " " << c.body.constData();
+        EXPECT_EQ(alerts.Shown, c.newer ? QStringList() : CouldNotCheck(BadAnswer))
+            << c.status << " " << c.body.constData();
     }
-    EXPECT_TRUE(alerts.Shown.isEmpty()) << qPrintable(alerts.Shown.join(u'\n'));
 }
 
 namespace {
@@ -256,7 +269,7 @@ TEST_P(UpdateServiceAnswers, OnlyAWholeAnswerCounts)
     ASSERT_TRUE(Check(true));
     EXPECT_EQ(raised, GetParam().Newer ? 1 : 0);
     EXPECT_EQ(server.Paths, GetParam().Paths);
-    EXPECT_TRUE(alerts.Shown.isEmpty()) << qPrintable(alerts.Shown.join(u'\n'));
+    EXPECT_EQ(alerts.Shown, GetParam().Newer ? QStringList() : CouldNotCheck(BadAnswer));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,7 +348,36 @@ TEST_F(UpdateServiceTest, AServerWithoutATrustedCertificateIsNotBelieved)
     ASSERT_TRUE(Check(true, untrusting));
     EXPECT_EQ(raised, 0);
     EXPECT_EQ(server.Requests, 0);
-    EXPECT_TRUE(alerts.Shown.isEmpty());
+    EXPECT_EQ(alerts.Shown, CouldNotCheck(Untrusted));
+}
+
+// A check the user asked for says why it could not be done; the one in the background says
+// nothing.
+TEST_F(UpdateServiceTest, AFailedCheckSaysWhyOnlyWhenTheUserAskedForIt)
+{
+    struct Case
+    {
+        const char* name;
+        UpdateService::Endpoint endpoint;
+        const char* reason;
+    };
+    server.Body = "<html>Moved</html>";
+    // Nothing listens on port 1.
+    const Case cases[] = {
+        {"no server",
+         {QUrl(QStringLiteral("https://127.0.0.1:1")), server.Certificate()},
+         Unreachable},
+        {"a certificate not trusted", {server.Url(), {}}, Untrusted},
+        {"no manifest", {server.Url(), server.Certificate()}, BadAnswer},
+    };
+    for (const Case& c : cases) {
+        UpdateService failing(c.endpoint);
+        alerts.Shown.clear();
+        ASSERT_TRUE(Check(false, failing));
+        EXPECT_TRUE(alerts.Shown.isEmpty()) << c.name;
+        ASSERT_TRUE(Check(true, failing));
+        EXPECT_EQ(alerts.Shown, CouldNotCheck(c.reason)) << c.name;
+    }
 }
 
 TEST_F(UpdateServiceTest, AnEndlessBodyEndsTheCheckAtTheBound)
@@ -344,7 +386,7 @@ TEST_F(UpdateServiceTest, AnEndlessBodyEndsTheCheckAtTheBound)
     ASSERT_TRUE(Check(true));
     EXPECT_EQ(server.Requests, 1);
     EXPECT_EQ(raised, 0);
-    EXPECT_TRUE(alerts.Shown.isEmpty());
+    EXPECT_EQ(alerts.Shown, CouldNotCheck(BadAnswer));
     // The client hung up instead of reading on.
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.Closed == 1; }, WaitMs));
 }
@@ -359,7 +401,7 @@ TEST_F(UpdateServiceTest, EndlessHeadersEndTheCheckAtTheBound)
     // until a time-out.
     EXPECT_LT(server.Sent, 16 * HttpResponseReader::MaxHeaderSize);
     EXPECT_EQ(raised, 0);
-    EXPECT_TRUE(alerts.Shown.isEmpty());
+    EXPECT_EQ(alerts.Shown, CouldNotCheck(BadAnswer));
 }
 
 TEST_F(UpdateServiceTest, AServerThatNeverAnswersTimesOut)
@@ -372,7 +414,7 @@ TEST_F(UpdateServiceTest, AServerThatNeverAnswersTimesOut)
     EXPECT_GE(clock.elapsed(), std::chrono::milliseconds(UpdateService::FetchTimeout).count() / 2);
     EXPECT_EQ(server.Requests, 1);
     EXPECT_EQ(raised, 0);
-    EXPECT_TRUE(alerts.Shown.isEmpty());
+    EXPECT_EQ(alerts.Shown, CouldNotCheck(TimedOut));
 }
 
 TEST_F(UpdateServiceTest, DestroyingTheServiceCancelsARunningCheck)
@@ -387,6 +429,9 @@ TEST_F(UpdateServiceTest, DestroyingTheServiceCancelsARunningCheck)
     EXPECT_LT(clock.elapsed(), std::chrono::milliseconds(UpdateService::FetchTimeout).count() / 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.Closed == 1; }, WaitMs));
     EXPECT_EQ(raised, 0);
+    // A check cut short says nothing.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alerts.Shown.isEmpty());
 }
 
 TEST_F(UpdateServiceTest, CheckNowRaisesTheCallbackForEveryCheck)

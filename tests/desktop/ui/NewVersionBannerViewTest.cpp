@@ -6,10 +6,12 @@
 #include "platform/Defaults.h"
 #include "platform/Frame.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -72,9 +74,13 @@ TEST_F(NewVersionBannerViewTest, OneLineKeepsTheMinimumHeightAndReportsNothing)
 
 TEST_F(NewVersionBannerViewTest, AWrappingMessageReportsItsHeightOnce)
 {
-    // 60 points left for the message.
-    NewVersionBannerView& view = Show(488 + 8 + 12 + 60);
-    const double textHeight = view.MeasureTextHeight(60);
+    // Beside the buttons, room for about two thirds of the message on a line.
+    const QFontMetricsF metrics(NewVersionBannerView(QRectF(0, 0, 900, 38)).MessageLabel->font());
+    const double textWidth = std::ceil(
+        metrics.horizontalAdvance(QStringLiteral("A new version of Vellumory is available.")) * 2 /
+        3);
+    NewVersionBannerView& view = Show(488 + 8 + 12 + textWidth);
+    const double textHeight = view.MeasureTextHeight(textWidth);
     ASSERT_GT(textHeight + 20, 38);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0], float(std::ceil(textHeight + 20)));
@@ -83,7 +89,7 @@ TEST_F(NewVersionBannerViewTest, AWrappingMessageReportsItsHeightOnce)
     view.resize(view.width(), int(reported[0]));
     QCoreApplication::processEvents();
     EXPECT_EQ(reported.size(), 1u);
-    EXPECT_EQ(view.MessageLabel->geometry(), Placed(QRectF(12, 10, 60, textHeight)));
+    EXPECT_EQ(view.MessageLabel->geometry(), Placed(QRectF(12, 10, textWidth, textHeight)));
     EXPECT_EQ(view.Buttons[0]->geometry(),
               Placed(QRectF(view.width() - 162, (reported[0] - 22) / 2, 150, 22)));
 }
@@ -100,14 +106,34 @@ TEST_F(NewVersionBannerViewTest, AChangeUnderHalfAPointIsNotReported)
     EXPECT_EQ(reported, std::vector<float>{38});
 }
 
-TEST_F(NewVersionBannerViewTest, NoRoomForTheMessageLeavesEverythingWhereItWas)
+// From the narrowest window up, the message and the three buttons show whole inside the banner,
+// each clear of the others, once the shell has given the banner the height it asked for.
+TEST_F(NewVersionBannerViewTest, AtEveryWidthOfTheWindowItsChildrenAreWholeAndApart)
 {
-    // The leftmost button starts 20 and 12 points from the left edge: no width for the text.
-    for (const double width : {508.0, 500.0}) {
+    for (const int width : {320, 480, 560, 700, 900}) {
         NewVersionBannerView& view = Show(width);
-        EXPECT_TRUE(view.MessageLabel->geometry().isEmpty()) << "width " << width;
-        EXPECT_EQ(view.Buttons[2]->geometry(), Placed(QRectF(width - 488, 0, 130, 22)));
-        EXPECT_TRUE(reported.empty());
+        view.resize(width, int(view.LastHeight));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view.height(), int(view.LastHeight)) << width;
+
+        std::vector<QWidget*> children(view.Buttons.begin(), view.Buttons.end());
+        children.push_back(view.MessageLabel);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const QRect placed = children[i]->geometry();
+            EXPECT_TRUE(view.rect().contains(placed)) << width << ": child " << i;
+            for (std::size_t j = i + 1; j < children.size(); ++j)
+                EXPECT_FALSE(placed.intersects(children[j]->geometry()))
+                    << width << ": children " << i << " and " << j;
+        }
+        // The message wrapped to its label's width, no word wider than the label.
+        const QLabel& label = *view.MessageLabel;
+        const QRect needed = label.fontMetrics().boundingRect(QRect(0, 0, label.width(), 1000),
+                                                              Qt::TextWordWrap, label.text());
+        EXPECT_LE(needed.width(), label.width()) << width;
+        EXPECT_LE(needed.height(), label.height()) << width;
+        for (QPushButton* button : view.Buttons)
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+                << width << ": " << button->text().toStdString();
     }
 }
 

@@ -234,6 +234,38 @@ TEST_F(PreferencesWindow, CheckboxWritesTheInverseOfNoNotifications)
     EXPECT_TRUE(checkbox->isChecked());
 }
 
+// Wherever the keyboard focus was when the window closed, the next opening starts it at the
+// first control: Tab and Space there never untick "Notify on new releases" unseen.
+TEST_F(PreferencesWindow, EachOpeningStartsTheKeyboardAtTheFirstControl)
+{
+    auto controller = Open();
+    QWidget* window = controller->Window();
+    EXPECT_EQ(window->focusWidget(), controller->Recorder);
+    Press(window->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(window->focusWidget(), ResetLink(*controller));
+    Press(window->focusWidget(), Qt::Key_Escape);
+    ASSERT_FALSE(window->isVisible());
+
+    controller->ShowAndFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(window->focusWidget(), controller->Recorder);
+    Press(window->focusWidget(), Qt::Key_Tab);
+    Press(window->focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(Checkbox(*controller)->isChecked());
+    EXPECT_FALSE(Settings::NoUpdateReminders());
+}
+
+// The reset link, reached with Tab, shows that it has the keyboard focus.
+TEST_F(PreferencesWindow, TheResetLinkShowsAFocusMark)
+{
+    auto controller = Open();
+    QPushButton* reset = ResetLink(*controller);
+    const QImage without = reset->grab().toImage();
+    Press(controller->Window()->focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(reset->hasFocus());
+    EXPECT_NE(reset->grab().toImage(), without);
+}
+
 TEST_F(PreferencesWindow, CentredTheFirstTimeOnlyAndNeverBuiltAgain)
 {
     auto controller = Open();
