@@ -95,6 +95,7 @@ void BlockCaretTextView::ShowLineSpacing(float spacing)
     if (auto* layout = qobject_cast<LineHeightLayout*>(document()->documentLayout())) {
         layout->SetLineHeightMultiple(spacing);
     }
+    KeepShownCaretInView();
 }
 
 QString BlockCaretTextView::Text() const
@@ -310,6 +311,15 @@ void BlockCaretTextView::resizeEvent(QResizeEvent* event)
     } else {
         QPlainTextEdit::resizeEvent(event);
     }
+    KeepShownCaretInView();
+}
+
+void BlockCaretTextView::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        KeepShownCaretInView();
+    }
 }
 
 void BlockCaretTextView::paintEvent(QPaintEvent* event)
@@ -333,11 +343,11 @@ void BlockCaretTextView::paintEvent(QPaintEvent* event)
                                                             area.top() + area.height())) {
         painter.fillRect(band, SelectionColor);
     }
-    if (ShouldDrawInsertionPoint()) {
-        if (const std::optional<QRectF> caret =
-                CaretGeometry::BlockCaret(geometry, selection, caretAtSelectionEnd_)) {
-            painter.fillRect(*caret, CaretColor);
-        }
+    const std::optional<QRectF> caret =
+        CaretGeometry::BlockCaret(geometry, selection, caretAtSelectionEnd_);
+    caretShown_ = caret && QRectF(viewport()->rect()).intersects(*caret);
+    if (caret && ShouldDrawInsertionPoint()) {
+        painter.fillRect(*caret, CaretColor);
     }
 }
 
@@ -418,6 +428,20 @@ void BlockCaretTextView::KeepSelectionBackgroundClear()
 bool BlockCaretTextView::ShouldDrawInsertionPoint() const
 {
     return hasFocus() && !isReadOnly();
+}
+
+void BlockCaretTextView::KeepShownCaretInView()
+{
+    // Qt keeps the top line in place when the lines are broken or spaced anew, and a caret far
+    // down a long paragraph moves with the text below it, out of the view.
+    if (!caretShown_) {
+        return;
+    }
+    const std::optional<QRectF> caret = CaretGeometry::BlockCaret(
+        Geometry(PlainTextGeometry::Reach::Viewport), SelectedRange(), caretAtSelectionEnd_);
+    if (caret && !QRectF(viewport()->rect()).contains(*caret)) {
+        KeepCaretVisible();
+    }
 }
 
 qreal BlockCaretTextView::LinePitch() const

@@ -102,6 +102,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
@@ -112,6 +113,10 @@ private:
     void KeepSelectionBackgroundClear();
     bool ShouldDrawInsertionPoint() const;
     PlainTextGeometry Geometry(PlainTextGeometry::Reach reach) const;
+    // After the lines were broken or spaced anew (a resize, a change of font, size or line
+    // spacing): when some of the caret was in view at the last painting and it is no longer
+    // wholly in view, scrolls it into view.
+    void KeepShownCaretInView();
     // The height of one line of the view's font with the line spacing.
     qreal LinePitch() const;
     // Scrolls by line number so that the line of the character at index lies at most a few
@@ -120,6 +125,8 @@ private:
     void ScrollRectToVisible(const PlainTextGeometry& geometry, const QRectF& rect);
 
     bool caretAtSelectionEnd_ = false;
+    // Whether some of the caret lay in the viewport when the view was last painted.
+    bool caretShown_ = false;
     TextRange lastSelection_;
 };
 

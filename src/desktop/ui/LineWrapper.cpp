@@ -3,51 +3,81 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Vellumory::Desktop::UI {
 
 namespace {
 
-// True when no break opportunity lies between the characters from first to last, both included.
-bool Unbreakable(const QString& text, qsizetype first, qsizetype last)
+// The end of the run of characters that never break within from first on: the first index from
+// first that holds another character, or the text's length.
+qsizetype RunEnd(const QString& text, qsizetype first)
 {
-    for (qsizetype i = first; i <= last; ++i) {
-        if (!LineWrapper::NeverBreaksWithin(text.at(i))) {
+    const auto end =
+        std::find_if_not(text.begin() + first, text.end(), LineWrapper::NeverBreaksWithin);
+    return end - text.begin();
+}
+
+// Lays the line out, broken anywhere, as a measuring line somewhat wider than width that takes no
+// more clusters than the run has characters from the line's start, and answers true when what it
+// took lies within the run and is wider than width. The first measuring line is a quarter wider
+// than width, which takes the cluster crossing width unless that cluster with its overhang is
+// wider than the quarter; a line twice as wide is tried then.
+bool RunWiderThan(QTextLine& line, qsizetype runEnd, qreal width)
+{
+    const qsizetype start = line.textStart();
+    const int clusters = static_cast<int>(std::min<qsizetype>(runEnd - start, INT_MAX));
+    for (const qreal factor : {1.25, 2.0}) {
+        line.setNumColumns(clusters, factor * width);
+        const qsizetype end = start + line.textLength();
+        if (end > runEnd) {
+            return false;
+        }
+        if (line.horizontalAdvance() > width) {
+            return true;
+        }
+        if (end == runEnd) {
             return false;
         }
     }
-    return true;
+    return false;
 }
 
 } // namespace
 
 qreal LineWrapper::LayOut(QTextLayout& layout, const QString& text, qreal width, qreal left)
 {
-    // Every line is first broken anywhere, which measures only what fits. When no break
-    // opportunity lies within what fits and up to the character after it, the first word is
-    // wider than the line, and Qt would break the line anywhere too; otherwise the line is laid
-    // out again by Qt's own word-boundary rule, whose search ends at the first break
-    // opportunity past the line. Only characters known to give no break opportunity take the
-    // short way; a run of others is searched as Qt searches it.
+    // Qt's rule takes the line's first word whole, however wide, and breaks the line anywhere
+    // instead when what it took is wider than the line. Finding the end of a word costs the rest
+    // of its run, for every line of a long run without break opportunities. A line that starts
+    // in a run of characters that never break within (NeverBreaksWithin) is measured first: its
+    // first word holds the whole run, so when a part of the run from the line's start is wider
+    // than the line, so is the word, and Qt would break the line anywhere; it is broken anywhere
+    // at once. (The word is at least as wide as its part since no glyph of a font for text
+    // advances backwards.) Every other line is laid out by Qt's rule. A line keeps the tallest
+    // font of all the text it was ever laid out with, and the measuring takes in only the run,
+    // which Qt's rule takes in too.
     const QTextOption own = layout.textOption();
     const bool search = own.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
     QTextOption anywhere = own;
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    qsizetype runEnd = 0;
     qreal height = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLeadingIncluded(true);
-        if (search) {
-            layout.setTextOption(anywhere);
-            line.setLineWidth(width);
-            layout.setTextOption(own);
-        }
         const qsizetype start = line.textStart();
-        const qsizetype end = start + line.textLength();
-        if (!search || end > text.size() ||
-            !Unbreakable(text, start, std::min(end, text.size() - 1))) {
-            line.setLineWidth(width);
+        if (search && start >= runEnd) {
+            runEnd = RunEnd(text, start);
         }
+        bool wider = false;
+        if (search && start < runEnd) {
+            layout.setTextOption(anywhere);
+            wider = RunWiderThan(line, runEnd, width);
+        }
+        layout.setTextOption(wider ? anywhere : own);
+        line.setLineWidth(width);
+        layout.setTextOption(own);
         line.setPosition(QPointF(left, height));
         height += NaturalPitch(line);
     }

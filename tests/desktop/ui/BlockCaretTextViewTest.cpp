@@ -414,6 +414,64 @@ TEST_F(BlockCaretTextViewTest, KeepsThreeLinesAroundTheCaretInView)
     EXPECT_EQ(view.verticalScrollBar()->value(), top + 1);
 }
 
+// A caret deep in a paragraph many views long stays in view when the lines are broken or spaced
+// anew under it: in a narrower, a wider or a lower view, with a bigger or a smaller font and with
+// spaced lines. A caret out of view does not pull the view to itself.
+TEST_F(BlockCaretTextViewTest, CaretInViewStaysInViewWhenTheLinesChange)
+{
+    QString paragraph;
+    for (int i = 0; i < 70000; ++i) {
+        paragraph += i % 5 == 4 ? QChar(u' ') : QChar(u'a' + char16_t(i % 26));
+    }
+    SetText(paragraph);
+    view.SetSelectedRange({35000, 0});
+    Settle();
+    const QFont font = view.font();
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"narrower", [this] { view.resize(view.width() - 20, view.height()); }},
+        {"wider", [this] { view.resize(view.width() + 60, view.height()); }},
+        {"lower", [this] { view.resize(view.width(), view.height() - 60); }},
+        {"bigger font",
+         [this, font] {
+             QFont bigger = font;
+             bigger.setPointSize(font.pointSize() + 3);
+             view.setFont(bigger);
+         }},
+        {"smaller font", [this, font] { view.setFont(font); }},
+        {"spaced lines", [this] { view.ShowLineSpacing(1.6f); }},
+    };
+    QScrollBar* bar = view.verticalScrollBar();
+    const auto caretInView = [this] { return view.viewport()->rect().contains(view.cursorRect()); };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        // The caret on the last lines of the view, which the least move of its line takes out.
+        while (view.cursorRect().bottom() + 2 * view.cursorRect().height() <
+               view.viewport()->height()) {
+            bar->setValue(bar->value() - 1);
+        }
+        Settle();
+        ASSERT_TRUE(caretInView());
+        change();
+        Settle();
+        EXPECT_TRUE(caretInView());
+    }
+
+    view.resize(320, 200);
+    bar->setValue(0);
+    Settle();
+    ASSERT_FALSE(caretInView());
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        Settle();
+        EXPECT_EQ(bar->value(), 0);
+    }
+}
+
 TEST_F(BlockCaretTextViewTest, ScrollRangeToVisibleIgnoresEmptyRanges)
 {
     QString text;

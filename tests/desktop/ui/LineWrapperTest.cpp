@@ -1,15 +1,22 @@
 #include "desktop/ui/LineWrapper.h"
 
+#include "platform/Points.h"
+
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QStringList>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 using Vellumory::Desktop::UI::LineWrapper;
+using Vellumory::Platform::Points;
 
 namespace {
 
@@ -64,45 +71,59 @@ QString Scrambled(const QString& alphabet, qsizetype length)
     return text;
 }
 
+enum class Breaker
+{
+    Qt,
+    LineWrapper
+};
+
+// The lines of the layout's text broken at width by Qt's own loop or by LineWrapper, with their
+// height.
+std::vector<Line> LaidOut(QTextLayout& layout, qreal width, Breaker breaker, qreal* height)
+{
+    layout.beginLayout();
+    if (breaker == Breaker::LineWrapper) {
+        *height = LineWrapper::LayOut(layout, layout.text(), width, 5);
+    } else {
+        *height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            line.setPosition(QPointF(5, *height));
+            *height += line.height() + (line.leading() < 0 ? std::ceil(line.leading()) : 0);
+        }
+    }
+    layout.endLayout();
+    EXPECT_EQ(layout.textOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    std::vector<Line> lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines.push_back(
+            Line{line.textStart(), line.textLength(), line.naturalTextWidth(), line.y()});
+    }
+    return lines;
+}
+
+// A layout of text in font that wraps at word boundaries or anywhere.
+std::unique_ptr<QTextLayout> WrappingLayout(const QString& text, const QFont& font)
+{
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    return layout;
+}
+
 class LineWrapperTest : public ::testing::TestWithParam<WrapCase>
 {
 protected:
-    enum class Breaker
-    {
-        Qt,
-        LineWrapper
-    };
-
-    // The lines of text broken at width by Qt's own loop or by LineWrapper, with their height.
+    // The lines of text in the system's font at 12 points broken at width by Qt's own loop or
+    // by LineWrapper, with their height.
     static std::vector<Line> Lines(const QString& text, qreal width, Breaker breaker, qreal* height)
     {
         QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font.setPointSize(12);
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        if (breaker == Breaker::LineWrapper) {
-            *height = LineWrapper::LayOut(layout, text, width, 5);
-        } else {
-            *height = 0;
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLeadingIncluded(true);
-                line.setLineWidth(width);
-                line.setPosition(QPointF(5, *height));
-                *height += line.height() + (line.leading() < 0 ? std::ceil(line.leading()) : 0);
-            }
-        }
-        layout.endLayout();
-        EXPECT_EQ(layout.textOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-        std::vector<Line> lines;
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            lines.push_back(
-                Line{line.textStart(), line.textLength(), line.naturalTextWidth(), line.y()});
-        }
-        return lines;
+        return LaidOut(*WrappingLayout(text, font), width, breaker, height);
     }
 };
 
@@ -155,6 +176,78 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"Emoji", Cycled(QStringLiteral("\U0001F600x\U0001F1E9\U0001F1EA"), 600)},
         WrapCase{"LineSeparators", QStringLiteral("ab\u2028cd").repeated(300)}),
     [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.Name); });
+
+// Tokens of letters, digits, '_' and '=' from one character to several lines long, each ended
+// by a space or another break, drawn by a fixed sequence.
+QString LongTokens(int count)
+{
+    const QString alphabet =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_=");
+    const QString overhanging = QStringLiteral("wWRk_fjy");
+    const QStringList ends = {QStringLiteral(" "),  QStringLiteral(" "),  QStringLiteral("  "),
+                              QStringLiteral("-"),  QStringLiteral("/"),  QStringLiteral(", "),
+                              QStringLiteral(". "), QStringLiteral("\t"), QStringLiteral("?")};
+    quint32 state = 2024;
+    const auto next = [&state](quint32 bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        // A token of one letter repeated fills a line exactly at more widths than a mixed one,
+        // the more so with letters whose glyphs reach beyond their advance in some fonts.
+        const quint32 kind = next(4);
+        const QChar repeated = kind == 0   ? alphabet.at(next(alphabet.size()))
+                               : kind == 1 ? overhanging.at(next(overhanging.size()))
+                                           : QChar();
+        for (quint32 length = 1 + next(240); length > 0; --length) {
+            text += repeated.isNull() ? alphabet.at(next(alphabet.size())) : repeated;
+        }
+        text += ends.at(next(ends.size()));
+    }
+    return text;
+}
+
+class LineWrapperSweepTest : public ::testing::TestWithParam<const char*>
+{};
+
+// Long tokens break as Qt's wrapping breaks them in a monospace, a sans and a serif font at every
+// size from 9 to 20 points, at every seventh pixel of width from 300 to 1260, which brings the
+// tokens' ends to every position on a line, and at the width of the first word, which fills its
+// line exactly.
+TEST_P(LineWrapperSweepTest, BreaksLongTokensAsQtsWrapping)
+{
+    const QString family = QString::fromLatin1(GetParam());
+    ASSERT_TRUE(QFontDatabase::families().contains(family)) << GetParam();
+    const QString word = QStringLiteral("w").repeated(40);
+    const QString text = word + QStringLiteral(" end of the first line ") + LongTokens(30);
+    for (int size = 9; size <= 20; ++size) {
+        const QFont font = Points::FontOfSize(QFont(family), size);
+        std::vector<qreal> widths = {QFontMetricsF(font).horizontalAdvance(word)};
+        for (qreal width = 300; width <= 1260; width += 7) {
+            widths.push_back(width);
+        }
+        const auto layout = WrappingLayout(text, font);
+        layout->setCacheEnabled(true);
+        for (const qreal width : widths) {
+            qreal qtHeight = 0;
+            qreal height = 0;
+            const std::vector<Line> qt = LaidOut(*layout, width, Breaker::Qt, &qtHeight);
+            const std::vector<Line> lines = LaidOut(*layout, width, Breaker::LineWrapper, &height);
+            ASSERT_EQ(lines, qt) << GetParam() << " at " << size << " points, " << width << " px";
+            ASSERT_EQ(height, qtHeight)
+                << GetParam() << " at " << size << " points, " << width << " px";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, LineWrapperSweepTest,
+                         ::testing::Values("DejaVu Sans Mono", "DejaVu Sans", "DejaVu Serif"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 // Unicode's line breaking finds no break opportunity anywhere in a text made of the characters
 // LineWrapper counts as never breaking, whichever follows which.
