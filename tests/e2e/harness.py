@@ -6,6 +6,7 @@ folders, so a test never touches the machine's own session, settings or note.
 
 import configparser
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -272,16 +273,38 @@ class XTerm:
             raise AssertionError("the xterm window is still managed")
 
 
+def private_mounts_refused():
+    """Why this machine cannot give a program a private view of its system files (a mount
+    namespace of its own), or None when it can."""
+    if os.geteuid() != 0:
+        return "bind mounts in a private mount namespace need root"
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "mount", "--bind",
+                            "/tmp", "/tmp"], capture_output=True, text=True, check=False)
+    if probe.returncode != 0:
+        return "no private mount namespace here: " + probe.stderr.strip()
+    return None
+
+
 class Vellumory:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, respect_file_modes=False, stderr=None, env=None):
+    def __init__(self, desktop, respect_file_modes=False, stderr=None, env=None, mounts=None):
+        """mounts: {system path: test path}; the program then runs in a mount namespace of its
+        own in which each test path is bind-mounted over its system path, so it reads the test's
+        files where it reads the system's, and nothing else on the machine sees them."""
         self.desktop = desktop
         command = [PROGRAM]
         if respect_file_modes and os.geteuid() == 0:
             # Root reads any file whatever its mode; without these capabilities it does not.
             drop = "-dac_override,-dac_read_search"
             command = ["setpriv", "--bounding-set", drop, "--inh-caps", drop, PROGRAM]
+        if mounts:
+            # Every mount must take before the program starts; each step replaces the process,
+            # so the program keeps the process id the test started.
+            steps = [f"mount --bind {shlex.quote(source)} {shlex.quote(target)}"
+                     for target, source in mounts.items()]
+            command = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                       " && ".join(steps + ["exec " + shlex.join(command)])]
         # Unless the test reads it, standard error goes to a file, told when the window fails.
         log = None
         if stderr is None:
