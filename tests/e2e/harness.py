@@ -421,15 +421,32 @@ class VellumoryTestCase(unittest.TestCase):
                 found.append(tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
         return found
 
-    def choose_application_menu_item(self, app, position):
-        """Opens the application menu from the title bar and chooses its item at position (1 for
-        the first), counting items only."""
+    def choose_menu_item(self, app, title, position):
+        """Opens the menu of the title (one of MENU_TITLES) from the title bar and chooses its
+        item at position (1 for the first), counting items only."""
         items = self.title_bar_items(app)
         self.assertGreaterEqual(len(items), 3 + len(MENU_TITLES), items)
         _, y, _, _ = app.geometry()
-        self.desktop.xdotool("mousemove", str(items[3]), str(y + 12), "click", "1")
+        self.desktop.xdotool("mousemove", str(items[3 + MENU_TITLES.index(title)]), str(y + 12),
+                             "click", "1")
         self.assertTrue(wait_until(lambda: self.popups(app), timeout=10), "no menu opened")
         self.desktop.key(*["Down"] * position, "Return")
+
+    def choose_application_menu_item(self, app, position):
+        """Chooses the item at position (1 for the first) of the application menu."""
+        self.choose_menu_item(app, MENU_TITLES[0], position)
+
+    def stub_xdg_open(self):
+        """Puts an xdg-open first on the program's PATH that only notes each address it is
+        given, one a line, in the file it answers."""
+        folder = os.path.join(self.desktop.root, "bin")
+        os.makedirs(folder, exist_ok=True)
+        opened = os.path.join(self.desktop.root, "opened")
+        with open(os.path.join(folder, "xdg-open"), "w", encoding="utf-8") as script:
+            script.write(f'#!/bin/sh\necho "$1" >> "{opened}"\n')
+        os.chmod(os.path.join(folder, "xdg-open"), 0o755)
+        self.desktop.env["PATH"] = folder + os.pathsep + self.desktop.env["PATH"]
+        return opened
 
     @property
     def note_path(self):

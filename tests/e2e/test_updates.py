@@ -267,21 +267,9 @@ class Updates(VellumoryTestCase):
                 finally:
                     app.stop()
 
-    def stub_browser(self):
-        """Puts an xdg-open first on the program's PATH that only notes each address it is
-        given, one a line, in the file it answers."""
-        folder = os.path.join(self.desktop.root, "bin")
-        os.makedirs(folder, exist_ok=True)
-        opened = os.path.join(self.desktop.root, "opened")
-        with open(os.path.join(folder, "xdg-open"), "w", encoding="utf-8") as script:
-            script.write(f'#!/bin/sh\necho "$1" >> "{opened}"\n')
-        os.chmod(os.path.join(folder, "xdg-open"), 0o755)
-        self.desktop.env["PATH"] = folder + os.pathsep + self.desktop.env["PATH"]
-        return opened
-
     def test_after_a_click_on_any_banner_button_typing_reaches_the_note(self):
         self.write_note("")
-        opened = self.stub_browser()
+        opened = self.stub_xdg_open()
         self.serve("999.0")
         app = self.launch()
         # Centres of the buttons, from the window's right edge.
