@@ -421,6 +421,26 @@ class VellumoryTestCase(unittest.TestCase):
                 found.append(tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
         return found
 
+    def wait_program_active(self, app):
+        """Waits until the program itself has the keyboard, which it takes a moment after the
+        window manager names its window the active one. F10 opens the first menu only while
+        the note window is active to the program; Escape closes the menu again and leaves the
+        keyboard in the note. F10 is pressed again while no menu opens, since a press made
+        before the program took the keyboard is lost."""
+        self.assertTrue(wait_until(lambda: self.desktop.active_window() == app.window),
+                        "the note is not in front")
+        shown = len(self.popups(app))
+
+        def menu_opened():
+            # Without --clearmodifiers, which would press a lock key that is on.
+            self.desktop.xdotool("key", "F10")
+            return wait_until(lambda: len(self.popups(app)) > shown, timeout=2)
+
+        self.assertTrue(wait_until(menu_opened), "the program did not take the keyboard")
+        self.desktop.xdotool("key", "Escape")
+        self.assertTrue(wait_until(lambda: len(self.popups(app)) == shown),
+                        "the menu did not close")
+
     def choose_menu_item(self, app, title, position):
         """Opens the menu of the title (one of MENU_TITLES) from the title bar and chooses its
         item at position (1 for the first), counting items only."""

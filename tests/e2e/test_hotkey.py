@@ -58,6 +58,8 @@ class Hotkey(VellumoryTestCase):
     def assert_note_in_front(self, app):
         self.assert_active(app.window)
         self.assertIsNotNone(app.find_window())
+        # A press that is to put the note away finds the program active.
+        self.wait_program_active(app)
 
     def assert_note_hidden(self, app):
         self.assertTrue(wait_until(lambda: app.find_window() is None, timeout=30),
