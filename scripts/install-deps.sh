@@ -9,7 +9,7 @@ packages=(
     libxcb1-dev libxcb-keysyms1-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb openbox xdotool x11-utils x11-xserver-utils x11-xkb-utils imagemagick xterm
-    dbus dbus-x11 python3 procps util-linux gdb fonts-dejavu-core
+    dbus dbus-x11 python3 procps util-linux mount gdb fonts-dejavu-core
     fonts-noto-color-emoji
     dunst libfaketime openssl
 )

@@ -48,6 +48,11 @@ void GlobalHotkeyService::Toggle(quint32 timestamp)
         HideApp(timestamp);
         break;
     case ToggleAction::Show:
+        // The note comes to the desktop the user is looking at, not the user to the note: the
+        // request goes out before the window is shown or activated, which on another desktop
+        // would only mark it as wanting attention. A withdrawn window is mapped on the desktop
+        // in view anyway.
+        Platform::Workspace::Instance().ActivateOnCurrentDesktop(window_->winId(), timestamp);
         ShowWindow();
         break;
     }

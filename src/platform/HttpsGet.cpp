@@ -124,8 +124,10 @@ HttpsGet::HttpsGet(QList<QSslCertificate> trustedCertificates, qsizetype maxBody
 
 HttpsGet::Result HttpsGet::Fetch(const QUrl& url, const std::stop_token& token) const
 {
+    // Any certificate set here switches off Qt's loading of the system's roots as a handshake
+    // needs them, so the system's roots are set along with the ones trusted besides them.
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(trustedCertificates_);
+    tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + trustedCertificates_);
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
 
     QEventLoop loop;

@@ -19,6 +19,7 @@ public:
     std::vector<RunningApplication> RunningApplications() const override { return {}; }
     void Activate(const RunningApplication&, quint32) override {}
     void MinimizeOtherApplications() override {}
+    void ActivateOnCurrentDesktop(WId, quint32) override {}
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <optional>
+#include <qwindowdefs.h>
 #include <vector>
 
 namespace Vellumory::Platform {
@@ -32,6 +33,10 @@ public:
     // Asks the window manager to minimise every ordinary window of the other applications, the
     // nearest an X11 desktop comes to hiding them.
     virtual void MinimizeOtherApplications() = 0;
+    // Moves a shown window of this application to the desktop in view, unless it shows on every
+    // desktop, and brings it to the front with the focus there. The timestamp is that of the
+    // input event by which the user asked for it.
+    virtual void ActivateOnCurrentDesktop(WId window, quint32 timestamp) = 0;
 
 Q_SIGNALS:
     // Another application than the one before became active.

@@ -6,6 +6,7 @@ folders, so a test never touches the machine's own session, settings or note.
 
 import configparser
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -272,16 +273,38 @@ class XTerm:
             raise AssertionError("the xterm window is still managed")
 
 
+def private_mounts_refused():
+    """Why this machine cannot give a program a private view of its system files (a mount
+    namespace of its own), or None when it can."""
+    if os.geteuid() != 0:
+        return "bind mounts in a private mount namespace need root"
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "mount", "--bind",
+                            "/tmp", "/tmp"], capture_output=True, text=True, check=False)
+    if probe.returncode != 0:
+        return "no private mount namespace here: " + probe.stderr.strip()
+    return None
+
+
 class Vellumory:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, respect_file_modes=False, stderr=None, env=None):
+    def __init__(self, desktop, respect_file_modes=False, stderr=None, env=None, mounts=None):
+        """mounts: {system path: test path}; the program then runs in a mount namespace of its
+        own in which each test path is bind-mounted over its system path, so it reads the test's
+        files where it reads the system's, and nothing else on the machine sees them."""
         self.desktop = desktop
         command = [PROGRAM]
         if respect_file_modes and os.geteuid() == 0:
             # Root reads any file whatever its mode; without these capabilities it does not.
             drop = "-dac_override,-dac_read_search"
             command = ["setpriv", "--bounding-set", drop, "--inh-caps", drop, PROGRAM]
+        if mounts:
+            # Every mount must take before the program starts; each step replaces the process,
+            # so the program keeps the process id the test started.
+            steps = [f"mount --bind {shlex.quote(source)} {shlex.quote(target)}"
+                     for target, source in mounts.items()]
+            command = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                       " && ".join(steps + ["exec " + shlex.join(command)])]
         # Unless the test reads it, standard error goes to a file, told when the window fails.
         log = None
         if stderr is None:
@@ -398,15 +421,52 @@ class VellumoryTestCase(unittest.TestCase):
                 found.append(tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
         return found
 
-    def choose_application_menu_item(self, app, position):
-        """Opens the application menu from the title bar and chooses its item at position (1 for
-        the first), counting items only."""
+    def wait_program_active(self, app):
+        """Waits until the program itself has the keyboard, which it takes a moment after the
+        window manager names its window the active one. F10 opens the first menu only while
+        the note window is active to the program; Escape closes the menu again and leaves the
+        keyboard in the note. F10 is pressed again while no menu opens, since a press made
+        before the program took the keyboard is lost."""
+        self.assertTrue(wait_until(lambda: self.desktop.active_window() == app.window),
+                        "the note is not in front")
+        shown = len(self.popups(app))
+
+        def menu_opened():
+            # Without --clearmodifiers, which would press a lock key that is on.
+            self.desktop.xdotool("key", "F10")
+            return wait_until(lambda: len(self.popups(app)) > shown, timeout=2)
+
+        self.assertTrue(wait_until(menu_opened), "the program did not take the keyboard")
+        self.desktop.xdotool("key", "Escape")
+        self.assertTrue(wait_until(lambda: len(self.popups(app)) == shown),
+                        "the menu did not close")
+
+    def choose_menu_item(self, app, title, position):
+        """Opens the menu of the title (one of MENU_TITLES) from the title bar and chooses its
+        item at position (1 for the first), counting items only."""
         items = self.title_bar_items(app)
         self.assertGreaterEqual(len(items), 3 + len(MENU_TITLES), items)
         _, y, _, _ = app.geometry()
-        self.desktop.xdotool("mousemove", str(items[3]), str(y + 12), "click", "1")
+        self.desktop.xdotool("mousemove", str(items[3 + MENU_TITLES.index(title)]), str(y + 12),
+                             "click", "1")
         self.assertTrue(wait_until(lambda: self.popups(app), timeout=10), "no menu opened")
         self.desktop.key(*["Down"] * position, "Return")
+
+    def choose_application_menu_item(self, app, position):
+        """Chooses the item at position (1 for the first) of the application menu."""
+        self.choose_menu_item(app, MENU_TITLES[0], position)
+
+    def stub_xdg_open(self):
+        """Puts an xdg-open first on the program's PATH that only notes each address it is
+        given, one a line, in the file it answers."""
+        folder = os.path.join(self.desktop.root, "bin")
+        os.makedirs(folder, exist_ok=True)
+        opened = os.path.join(self.desktop.root, "opened")
+        with open(os.path.join(folder, "xdg-open"), "w", encoding="utf-8") as script:
+            script.write(f'#!/bin/sh\necho "$1" >> "{opened}"\n')
+        os.chmod(os.path.join(folder, "xdg-open"), 0o755)
+        self.desktop.env["PATH"] = folder + os.pathsep + self.desktop.env["PATH"]
+        return opened
 
     @property
     def note_path(self):

@@ -38,6 +38,8 @@ sys.stdin.read()
 """
 
 LOCK_MASK, CONTROL_MASK, MOD1_MASK = 0x2, 0x4, 0x8
+# The workspace number of a window shown on every workspace.
+ALL_WORKSPACES = 0xFFFFFFFF
 
 
 class Hotkey(VellumoryTestCase):
@@ -56,6 +58,8 @@ class Hotkey(VellumoryTestCase):
     def assert_note_in_front(self, app):
         self.assert_active(app.window)
         self.assertIsNotNone(app.find_window())
+        # A press that is to put the note away finds the program active.
+        self.wait_program_active(app)
 
     def assert_note_hidden(self, app):
         self.assertTrue(wait_until(lambda: app.find_window() is None, timeout=30),
@@ -196,6 +200,55 @@ class Hotkey(VellumoryTestCase):
         self.press()
         self.assert_note_in_front(app)
         self.assert_typing_reaches_note("still here", "still here")
+        self.quit(app)
+
+    def current_workspace(self):
+        return int(self.desktop.xdotool("get_desktop"))
+
+    def workspace_of(self, window):
+        """The workspace the window manager has put window on (_NET_WM_DESKTOP), or None."""
+        out = self.desktop.run(["xprop", "-id", window, "_NET_WM_DESKTOP"], check=False)
+        return int(out.split("=")[1]) if "=" in out else None
+
+    def press_on_another_workspace(self, note_workspace):
+        """Puts the note on note_workspace, goes to workspace 2 of four, where a terminal has
+        the focus, and presses the shortcut there; the program and the terminal."""
+        self.desktop.xdotool("set_num_desktops", "4")
+        self.assertTrue(wait_until(lambda: self.desktop.xdotool("get_num_desktops") == "4"))
+        app = self.launch()
+        self.assert_active(app.window)
+        self.desktop.xdotool("set_desktop_for_window", app.window, str(note_workspace))
+        self.assertTrue(wait_until(lambda: self.workspace_of(app.window) == note_workspace))
+        self.desktop.xdotool("set_desktop", "2")
+        self.assertTrue(wait_until(lambda: self.current_workspace() == 2))
+        xterm = self.desktop.start_xterm()
+        self.assert_active(xterm.window)
+        self.press()
+        return app, xterm
+
+    def test_shortcut_fetches_the_note_from_another_workspace(self):
+        app, xterm = self.press_on_another_workspace(0)
+        self.assert_note_in_front(app)
+        self.assertEqual(self.current_workspace(), 2)
+        self.assertEqual(self.workspace_of(app.window), 2)
+        self.assert_typing_reaches_note("here", "here")
+
+        self.press()
+        self.assert_note_hidden(app)
+        self.assert_active(xterm.window)
+        self.assertEqual(self.current_workspace(), 2)
+        self.quit(app)
+
+    def test_a_note_on_every_workspace_stays_there(self):
+        app, xterm = self.press_on_another_workspace(ALL_WORKSPACES)
+        self.assert_note_in_front(app)
+        self.assertEqual(self.current_workspace(), 2)
+        self.assertEqual(self.workspace_of(app.window), ALL_WORKSPACES)
+        self.assert_typing_reaches_note("everywhere", "everywhere")
+
+        self.press()
+        self.assert_note_hidden(app)
+        self.assert_active(xterm.window)
         self.quit(app)
 
     def start_grabber(self, modifiers):

@@ -122,9 +122,11 @@ class LookPanels(VellumoryTestCase):
         self.assertAlmostEqual(float(self.setting("WindowOpacity")), 0.85, delta=1e-4)
         self.assertEqual(self.setting("HighlightCurrentLine"), "false")
         self.assertIsNone(self.setting("CustomBackground"))
-        time.sleep(0.5)
+        # The editor shows the new spacing once it has drawn itself again.
+        self.assertTrue(wait_until(
+            lambda: abs(self.line_pitch(app) / pitch_before - 1.2) <= 0.06, timeout=10),
+            (self.line_pitch(app), pitch_before))
         pitch_after = self.line_pitch(app)
-        self.assertAlmostEqual(pitch_after / pitch_before, 1.2, delta=0.06)
 
         # Moved, closed as the window manager closes windows, and opened again, the panel comes
         # back where the user left it, showing the saved values.
@@ -146,8 +148,11 @@ class LookPanels(VellumoryTestCase):
         self.desktop.key("ctrl+q")
         app.wait_exit()
         app = self.launch()
+        # The window shows before the note's text is drawn in it.
+        self.assertTrue(wait_until(lambda: len(self.text_line_tops(app)) >= 6, timeout=10))
         self.assertTrue(wait_until(
-            lambda: abs(self.line_pitch(app) - pitch_after) < 1.5, timeout=10))
+            lambda: abs(self.line_pitch(app) - pitch_after) < 1.5, timeout=10),
+            (self.line_pitch(app), pitch_after))
         self.assertAlmostEqual(float(self.setting("WindowOpacity")), 0.85, delta=1e-4)
 
     def title_bar_strip(self, app):

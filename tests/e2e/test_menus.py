@@ -2,6 +2,7 @@
 mouse or the keyboard from the Themes menu, previewed while highlighted, kept when chosen and
 after a restart."""
 
+import os
 import subprocess
 import time
 import unittest
@@ -10,6 +11,11 @@ from harness import MENU_TITLES, VellumoryTestCase, wait_until
 
 ZENBURN = (0x3F, 0x3F, 0x3F)
 AYU_DARK = (0x0D, 0x10, 0x17)
+
+
+def read(path):
+    with open(path, encoding="utf-8") as text:
+        return text.read()
 
 
 class Menus(VellumoryTestCase):
@@ -119,6 +125,27 @@ class Menus(VellumoryTestCase):
         self.desktop.type("y")
         self.assertTrue(wait_until(lambda: self.note_text() == "xwy", timeout=10),
                         self.note_bytes())
+
+    def test_show_note_in_file_manager_asks_the_file_manager_then_opens_the_folder(self):
+        self.write_note("")
+        opened = self.stub_xdg_open()
+        # Every call for a file manager on the session bus, which nobody answers here.
+        calls = os.path.join(self.desktop.root, "file-manager-calls")
+        with open(calls, "w", encoding="utf-8") as out:
+            monitor = subprocess.Popen(
+                ["stdbuf", "-oL", "dbus-monitor",
+                 "type='method_call',interface='org.freedesktop.FileManager1'"],
+                env=self.desktop.env, stdout=out, stderr=subprocess.DEVNULL)
+        self.desktop.processes.append(monitor)
+        # The monitor has taken its place on the bus once it has given up its name.
+        self.assertTrue(wait_until(lambda: "NameLost" in read(calls)), "dbus-monitor is not up")
+        app = self.launch()
+        self.choose_menu_item(app, "Help", 2)
+        folder = os.path.dirname(self.note_path)
+        self.assertTrue(wait_until(lambda: os.path.exists(opened)), "no folder was opened")
+        self.assertTrue(wait_until(lambda: "member=ShowItems" in read(calls)), read(calls))
+        self.assertIn(f'string "file://{self.note_path}"', read(calls))
+        self.assertTrue(wait_until(lambda: read(opened) == f"file://{folder}\n"), read(opened))
 
     def test_hide_others_minimises_the_other_applications(self):
         other = subprocess.Popen(["xterm", "-title", "other"], env=self.desktop.env,

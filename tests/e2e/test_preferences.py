@@ -80,6 +80,7 @@ class Preferences(VellumoryTestCase):
         self.desktop.xdotool("key", keys)
         self.assertTrue(wait_until(lambda: self.desktop.active_window() == app.window, timeout=30),
                         f"{keys} did not bring the note forward")
+        self.wait_program_active(app)
         self.desktop.xdotool("key", keys)
         self.assertTrue(wait_until(lambda: app.find_window() is None, timeout=30),
                         f"{keys} did not put the note away")

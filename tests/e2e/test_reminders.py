@@ -152,6 +152,7 @@ class Reminders(VellumoryTestCase):
 
         # The shortcut hides the note in front; a click on the notification brings it back.
         self.assertTrue(self.desktop.activate(app.window), "the note is not in front")
+        self.wait_program_active(app)
         self.desktop.xdotool("key", "ctrl+alt+n")
         self.assertTrue(wait_until(lambda: app.find_window() is None), "the note is still shown")
         self.dunstctl("action", "0")

@@ -97,6 +97,7 @@ class SingleInstance(VellumoryTestCase):
                 if blocker:
                     os.makedirs(os.path.join(blocker, "inside"))
                 app = self.launch(env=first_env)
+                self.wait_program_active(app)
                 self.desktop.xdotool("key", "ctrl+alt+n")
                 self.assertTrue(wait_until(lambda: app.find_window() is None, timeout=30),
                                 "the note is still shown")

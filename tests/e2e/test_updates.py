@@ -5,7 +5,9 @@ the next check off, and an equal version gets the up-to-date alert."""
 import http.server
 import json
 import os
+import random
 import re
+import shutil
 import ssl
 import subprocess
 import tempfile
@@ -13,26 +15,62 @@ import threading
 import time
 import unittest
 
-from harness import NO_UPDATE_SERVER, VellumoryTestCase, wait_until
+from harness import NO_UPDATE_SERVER, VellumoryTestCase, private_mounts_refused, wait_until
 
 YELLOW = (255, 204, 0)
 BANNER_HEIGHT = 38
+PRODUCT_HOST = "vellumory.app"
+MANIFEST_PATH = "/release-notes/latest-version.json"
+
+
+def self_signed(folder, name, subject, extensions):
+    """A new key and a self-signed certificate for it in folder: name.pem, name.key."""
+    certificate, key = os.path.join(folder, name + ".pem"), os.path.join(folder, name + ".key")
+    subprocess.run(
+        ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+         "-nodes", "-days", "2", "-subj", subject, *extensions, "-keyout", key,
+         "-out", certificate], check=True, capture_output=True)
+    return certificate, key
+
+
+def authority(folder, name):
+    """A certification authority of the test's own: (certificate, key)."""
+    return self_signed(folder, name, f"/CN={name}",
+                       ["-addext", "basicConstraints=critical,CA:TRUE",
+                        "-addext", "keyUsage=critical,keyCertSign"])
+
+
+def server_certificate(folder, name, host, signer):
+    """A server certificate for the host name, issued by signer (certificate, key):
+    (certificate, key)."""
+    key, request = os.path.join(folder, name + ".key"), os.path.join(folder, name + ".csr")
+    certificate, extensions = os.path.join(folder, name + ".pem"), os.path.join(folder, name + ".ext")
+    subprocess.run(["openssl", "req", "-new", "-newkey", "ec", "-pkeyopt",
+                    "ec_paramgen_curve:prime256v1", "-nodes", "-subj", f"/CN={host}",
+                    "-keyout", key, "-out", request], check=True, capture_output=True)
+    with open(extensions, "w", encoding="utf-8") as ext:
+        ext.write(f"subjectAltName=DNS:{host}\nbasicConstraints=CA:FALSE\n"
+                  "extendedKeyUsage=serverAuth\n")
+    subprocess.run(["openssl", "x509", "-req", "-in", request, "-CA", signer[0], "-CAkey",
+                    signer[1], "-CAcreateserial", "-days", "2", "-extfile", extensions,
+                    "-out", certificate], check=True, capture_output=True)
+    return certificate, key
 
 
 class ManifestServer:
-    """Serves /release-notes/latest-version.json over HTTPS on 127.0.0.1 with a self-signed
-    certificate, and records the paths asked for."""
+    """Serves /release-notes/latest-version.json over HTTPS, by default on 127.0.0.1 with a
+    self-signed certificate; records the paths asked for, and how each connection ended."""
 
-    def __init__(self, folder, version):
+    def __init__(self, folder, version, address=("127.0.0.1", 0), identity=None):
         self.version = version
         self.requests = []
-        self.certificate = os.path.join(folder, "cert.pem")
-        key = os.path.join(folder, "key.pem")
-        subprocess.run(
-            ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-             "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
-             "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", self.certificate],
-            check=True, capture_output=True)
+        # One entry per connection once it has ended: "refused" for a handshake that failed,
+        # "served" for one that carried requests, "silent" for one that carried none.
+        self.connections = []
+        if identity is None:
+            identity = self_signed(folder, "server", "/CN=127.0.0.1",
+                                   ["-addext", "subjectAltName=IP:127.0.0.1"])
+        self.use(identity)
         server = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -48,12 +86,30 @@ class ManifestServer:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(self.certificate, key)
-        self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
+        class Server(http.server.ThreadingHTTPServer):
+            # The handshake runs on the connection's own thread, so that one that fails is
+            # seen, and a slow one holds up no other.
+            def finish_request(self, request, client_address):
+                asked = len(server.requests)
+                try:
+                    connection = server.context.wrap_socket(request, server_side=True)
+                except (ssl.SSLError, OSError):
+                    server.connections.append("refused")
+                    return
+                with connection:
+                    Handler(connection, client_address, self)
+                server.connections.append("served" if len(server.requests) > asked
+                                          else "silent")
+
+        self.httpd = Server(address, Handler)
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
+
+    def use(self, identity):
+        """Answers the connections that follow with identity: (certificate, key)."""
+        self.certificate = identity[0]
+        self.context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.context.load_cert_chain(*identity)
 
     @property
     def url(self):
@@ -70,6 +126,33 @@ class Updates(VellumoryTestCase):
         self.addCleanup(server.close)
         self.desktop.env["VELLUMORY_TEST_UPDATE_SERVER"] = server.url
         self.desktop.env["VELLUMORY_TEST_UPDATE_CA"] = server.certificate
+        return server
+
+    def as_the_system_sees_it(self, trusted):
+        """Mounts for a run of the program on a system whose certificate store holds only the
+        authority trusted (a certificate file), hashed as openssl rehash leaves it, and whose
+        hosts file puts the product website's host at a loopback address of this test's own;
+        that address. The program then runs as shipped: no test variable names a server or a
+        certificate. Skips the test where the machine cannot do this."""
+        refused = private_mounts_refused()
+        if refused:
+            self.skipTest(refused)
+        store = os.path.join(self.desktop.root, "certs")
+        os.mkdir(store)
+        shutil.copy(trusted, os.path.join(store, "vellumory-test-authority.pem"))
+        subprocess.run(["openssl", "rehash", store], check=True, capture_output=True)
+        address = f"127.{random.randint(1, 254)}.{random.randint(1, 254)}.{random.randint(1, 254)}"
+        hosts = os.path.join(self.desktop.root, "hosts")
+        with open(hosts, "w", encoding="utf-8") as names:
+            names.write(f"127.0.0.1 localhost\n{address} {PRODUCT_HOST}\n")
+        del self.desktop.env["VELLUMORY_TEST_UPDATE_SERVER"]
+        self.assertNotIn("VELLUMORY_TEST_UPDATE_CA", self.desktop.env)
+        return {"/etc/ssl/certs": store, "/etc/hosts": hosts}, address
+
+    def serve_as_the_product_website(self, version, address, identity):
+        """A manifest server at address on the HTTPS port, with identity (certificate, key)."""
+        server = ManifestServer(self.desktop.root, version, (address, 443), identity)
+        self.addCleanup(server.close)
         return server
 
     def current_version(self):
@@ -114,7 +197,7 @@ class Updates(VellumoryTestCase):
         app = self.launch()
         # The check at launch finds no newer version and says nothing.
         self.assertTrue(wait_until(lambda: len(server.requests) == 1, timeout=20))
-        self.assertEqual(server.requests, ["/release-notes/latest-version.json"])
+        self.assertEqual(server.requests, [MANIFEST_PATH])
         time.sleep(1)
         self.assertEqual(self.popups(app), [])
         self.assertEqual(self.banner_rows(app), 0)
@@ -146,21 +229,47 @@ class Updates(VellumoryTestCase):
         self.assertEqual(len(server.requests), 2)
         self.assertEqual(self.banner_rows(app), 0)
 
-    def stub_browser(self):
-        """Puts an xdg-open first on the program's PATH that only notes each address it is
-        given, one a line, in the file it answers."""
-        folder = os.path.join(self.desktop.root, "bin")
-        os.makedirs(folder, exist_ok=True)
-        opened = os.path.join(self.desktop.root, "opened")
-        with open(os.path.join(folder, "xdg-open"), "w", encoding="utf-8") as script:
-            script.write(f'#!/bin/sh\necho "$1" >> "{opened}"\n')
-        os.chmod(os.path.join(folder, "xdg-open"), 0o755)
-        self.desktop.env["PATH"] = folder + os.pathsep + self.desktop.env["PATH"]
-        return opened
+    def test_the_product_website_with_a_certificate_the_system_trusts_shows_the_banner(self):
+        trusted = authority(self.desktop.root, "trusted-authority")
+        mounts, address = self.as_the_system_sees_it(trusted[0])
+        server = self.serve_as_the_product_website(
+            "999.0", address,
+            server_certificate(self.desktop.root, "website", PRODUCT_HOST, trusted))
+        app = self.launch(mounts=mounts)
+        self.assertTrue(wait_until(lambda: self.banner_rows(app) >= BANNER_HEIGHT, timeout=20),
+                        f"no banner; connections: {server.connections}")
+        self.assertEqual(server.requests, [MANIFEST_PATH])
+
+    def test_a_certificate_the_system_does_not_trust_gets_no_request_and_no_banner(self):
+        trusted = authority(self.desktop.root, "trusted-authority")
+        unknown = authority(self.desktop.root, "unknown-authority")
+        mounts, address = self.as_the_system_sees_it(trusted[0])
+        cases = {
+            "issued by an authority the system does not know": (PRODUCT_HOST, unknown),
+            "issued for another host": ("elsewhere.example", trusted),
+        }
+        server = None
+        for number, (case, (host, issuer)) in enumerate(cases.items()):
+            with self.subTest(case):
+                identity = server_certificate(self.desktop.root, f"website{number}", host, issuer)
+                if server:
+                    server.use(identity)
+                else:
+                    server = self.serve_as_the_product_website("999.0", address, identity)
+                server.connections.clear()
+                server.requests.clear()
+                app = self.launch(mounts=mounts)
+                try:
+                    self.assertTrue(wait_until(lambda: server.connections, timeout=20),
+                                    "the program did not connect")
+                    self.assertEqual(server.requests, [])
+                    self.assertEqual(self.banner_rows(app), 0)
+                finally:
+                    app.stop()
 
     def test_after_a_click_on_any_banner_button_typing_reaches_the_note(self):
         self.write_note("")
-        opened = self.stub_browser()
+        opened = self.stub_xdg_open()
         self.serve("999.0")
         app = self.launch()
         # Centres of the buttons, from the window's right edge.

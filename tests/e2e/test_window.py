@@ -20,10 +20,13 @@ EDGE_INSET = 2
 class Window(VellumoryTestCase):
     def drag(self, app, start, offset, expected):
         """Drags with the left button from start by offset and answers whether the window's
-        frame became expected. The window manager takes the drag over only after the press has
-        reached the program, so the pointer moves on until the frame starts to change."""
+        frame became expected. The program hands the drag to the window manager once the press
+        has reached it, and the window manager takes the pointer where it is by then as the
+        drag's origin: the pointer steps back and forth by one pixel, from start towards the
+        offset, until the frame follows, which tells where the origin is; it then moves to the
+        origin plus offset."""
         x, y = start
-        tx, ty = x + offset[0], y + offset[1]
+        unit = tuple((d > 0) - (d < 0) for d in offset)
         before = app.geometry()
         self.desktop.xdotool("mousemove", str(x), str(y))
         self.desktop.xdotool("mousedown", "1")
@@ -32,11 +35,21 @@ class Window(VellumoryTestCase):
 
             def nudged():
                 step[0] ^= 1
-                self.desktop.xdotool("mousemove", str(tx - step[0]), str(ty))
+                self.desktop.xdotool("mousemove", str(x + unit[0] * step[0]),
+                                     str(y + unit[1] * step[0]))
                 return app.geometry() != before
 
-            wait_until(nudged, timeout=20, interval=0.1)
-            self.desktop.xdotool("mousemove", str(tx), str(ty))
+            if not wait_until(nudged, timeout=20, interval=0.1):
+                return None
+            # A frame that came nearer to the expected one followed a step away from an origin
+            # at start; one that went the other way, a step back to start from an origin one
+            # pixel on.
+            def distance(frame):
+                return sum(abs(a - b) for a, b in zip(frame, expected))
+
+            origin = 0 if distance(app.geometry()) < distance(before) else 1
+            self.desktop.xdotool("mousemove", str(x + unit[0] * origin + offset[0]),
+                                 str(y + unit[1] * origin + offset[1]))
             return wait_until(lambda: app.geometry() == expected, timeout=15)
         finally:
             self.desktop.xdotool("mouseup", "1")

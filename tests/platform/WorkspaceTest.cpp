@@ -89,6 +89,7 @@ TEST(Workspace, WithoutX11ThereIsNothing)
     EXPECT_EQ(workspace.FrontmostApplication(), std::nullopt);
     EXPECT_TRUE(workspace.RunningApplications().empty());
     workspace.Activate({1, false, ActivationPolicy::Regular}, 0);
+    workspace.ActivateOnCurrentDesktop(1, 0);
 }
 
 // Runs on a private X server with a window manager and two terminals.

@@ -41,11 +41,12 @@ xcb_get_property_cookie_t GetProperty(xcb_connection_t* connection, xcb_window_t
 
 X11Workspace::X11Workspace(const X11Connection& x11, QObject* parent) : Workspace(parent), x11_(x11)
 {
-    atoms_ = InternAtoms(x11_.Connection,
-                         {"_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING",
-                          "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                          "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                          "WM_CHANGE_STATE"});
+    atoms_ =
+        InternAtoms(x11_.Connection, {"_NET_ACTIVE_WINDOW", "_NET_CURRENT_DESKTOP",
+                                      "_NET_CLIENT_LIST", "_NET_CLIENT_LIST_STACKING",
+                                      "_NET_WM_PID", "_NET_WM_DESKTOP", "_NET_WM_WINDOW_TYPE",
+                                      "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
+                                      "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "WM_CHANGE_STATE"});
     // The root's property changes tell when the active window changes. The event mask is kept
     // per client, so the bits Qt already selected on the root stay selected.
     xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
@@ -106,6 +107,13 @@ bool X11Workspace::IsMinimised(xcb_window_t window) const
     const std::vector<quint32> states = PropertyValues(
         x11_.Connection, GetProperty(x11_.Connection, window, atoms_[NetWmState], XCB_ATOM_ATOM));
     return std::find(states.begin(), states.end(), atoms_[NetWmStateHidden]) != states.end();
+}
+
+std::optional<quint32> X11Workspace::Desktop(xcb_window_t window, xcb_atom_t property) const
+{
+    const std::vector<quint32> values = PropertyValues(
+        x11_.Connection, GetProperty(x11_.Connection, window, property, XCB_ATOM_CARDINAL));
+    return values.empty() ? std::nullopt : std::optional(values.front());
 }
 
 std::optional<qint64> X11Workspace::FrontmostProcess() const
@@ -171,6 +179,24 @@ void X11Workspace::Activate(const RunningApplication& application, quint32 times
         // window manager honours without its focus-stealing checks.
         SendToWindowManager(client.Window, atoms_[NetActiveWindow], {2, timestamp, active});
     }
+    xcb_flush(x11_.Connection);
+}
+
+void X11Workspace::ActivateOnCurrentDesktop(WId id, quint32 timestamp)
+{
+    // The desktop number of a window shown on every desktop.
+    constexpr quint32 AllDesktops = 0xFFFFFFFF;
+    const auto window = xcb_window_t(id);
+    const std::optional<quint32> current = Desktop(x11_.Root, atoms_[NetCurrentDesktop]);
+    const std::optional<quint32> desktop = Desktop(window, atoms_[NetWmDesktop]);
+    // A window manager answers a request to activate a window on another desktop by switching
+    // to that desktop, or (openbox) only by marking the window as wanting attention; moved
+    // first, the window comes to the user instead. Source indication 2, as in Activate, for
+    // both requests.
+    if (current && desktop && *desktop != AllDesktops && *desktop != *current) {
+        SendToWindowManager(window, atoms_[NetWmDesktop], {*current, 2, 0});
+    }
+    SendToWindowManager(window, atoms_[NetActiveWindow], {2, timestamp, ActiveWindow()});
     xcb_flush(x11_.Connection);
 }
 

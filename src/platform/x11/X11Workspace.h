@@ -22,6 +22,7 @@ public:
     std::vector<RunningApplication> RunningApplications() const override;
     void Activate(const RunningApplication& application, quint32 timestamp) override;
     void MinimizeOtherApplications() override;
+    void ActivateOnCurrentDesktop(WId window, quint32 timestamp) override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -36,9 +37,11 @@ private:
     enum Atom
     {
         NetActiveWindow,
+        NetCurrentDesktop,
         NetClientList,
         NetClientListStacking,
         NetWmPid,
+        NetWmDesktop,
         NetWmWindowType,
         NetWmWindowTypeNormal,
         NetWmWindowTypeDialog,
@@ -53,6 +56,8 @@ private:
     std::vector<xcb_window_t> WindowList(xcb_atom_t property) const;
     std::vector<ClientWindow> ClientWindows(const std::vector<xcb_window_t>& windows) const;
     bool IsMinimised(xcb_window_t window) const;
+    // A desktop number: the one in view, or the one a window is on; none when it is not known.
+    std::optional<quint32> Desktop(xcb_window_t window, xcb_atom_t property) const;
     // Sends a client message about window to the window manager, through the root window.
     void SendToWindowManager(xcb_window_t window, xcb_atom_t type,
                              std::array<quint32, 3> data) const;
