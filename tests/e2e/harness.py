@@ -275,13 +275,13 @@ class XTerm:
 class Vellumory:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, respect_file_modes=False, stderr=None, env=None):
+    def __init__(self, desktop, respect_file_modes=False, stderr=None, env=None, arguments=()):
         self.desktop = desktop
-        command = [PROGRAM]
+        command = [PROGRAM, *arguments]
         if respect_file_modes and os.geteuid() == 0:
             # Root reads any file whatever its mode; without these capabilities it does not.
             drop = "-dac_override,-dac_read_search"
-            command = ["setpriv", "--bounding-set", drop, "--inh-caps", drop, PROGRAM]
+            command = ["setpriv", "--bounding-set", drop, "--inh-caps", drop, *command]
         # Unless the test reads it, standard error goes to a file, told when the window fails.
         log = None
         if stderr is None:
