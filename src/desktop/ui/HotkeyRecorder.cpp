@@ -50,7 +50,7 @@ QString UpperCased(const QString& text)
 // The label of a recorded key: the name a PC keyboard prints on it, else the characters it types.
 QString Label(quint32 keyCode, const QString& characters)
 {
-    const QString name = PcKeyName(keyCode);
+    QString name = PcKeyName(keyCode);
     if (!name.isEmpty())
         return name;
     QString label = UpperCased(characters);
