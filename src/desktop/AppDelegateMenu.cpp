@@ -136,30 +136,30 @@ void AppDelegate::SetupMenu(std::function<void()> checkForUpdates)
 void AppDelegate::AddApplicationMenu(std::function<void()> checkForUpdates)
 {
     auto* application = new QMenu(QStringLiteral("Vellumory"), MainMenu);
-    AddLines(*application,
-             {
-                 {"About Vellumory", {}, Qt::WindowShortcut, [this] { ShowAboutPanel(); }},
-                 {"Check for Updates…",
-                  {},
-                  Qt::WindowShortcut,
-                  [checkForUpdates = std::move(checkForUpdates)] {
-                      if (checkForUpdates)
-                          checkForUpdates();
-                  }},
-                 {},
-                 {"Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma), Qt::ApplicationShortcut,
-                  [this] { ShowPreferences(); }},
-                 {},
-                 {"Hide Vellumory", QKeySequence(Qt::CTRL | Qt::Key_H), Qt::ApplicationShortcut,
-                  [] { Platform::Application::Instance().Hide(); }},
-                 // Both items show the same key; the key press belongs to the first, "Hide
-                 // Vellumory", so this one's key is bound to nothing but the menu widget itself.
-                 {"Hide Others", QKeySequence(Qt::CTRL | Qt::Key_H), Qt::WidgetShortcut,
-                  [] { Platform::Workspace::Instance().MinimizeOtherApplications(); }},
-                 {},
-                 {"Quit Vellumory", QKeySequence(Qt::CTRL | Qt::Key_Q), Qt::ApplicationShortcut,
-                  [] { Platform::Application::Instance().Terminate(); }},
-             });
+    AddLines(
+        *application,
+        {
+            {"About Vellumory", {}, Qt::WindowShortcut, [this] { ShowAboutPanel(); }},
+            {"Check for Updates…",
+             {},
+             Qt::WindowShortcut,
+             [checkForUpdates = std::move(checkForUpdates)] {
+                 if (checkForUpdates)
+                     checkForUpdates();
+             }},
+            {},
+            {"Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma), Qt::ApplicationShortcut,
+             [this] { ShowPreferences(); }},
+            {},
+            {"Hide Vellumory", QKeySequence(Qt::CTRL | Qt::Key_H), Qt::ApplicationShortcut,
+             [] { Platform::Application::Instance().Hide(); }},
+            // Alt stands in for the other modifier, as in the global shortcut.
+            {"Hide Others", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H), Qt::ApplicationShortcut,
+             [] { Platform::Workspace::Instance().MinimizeOtherApplications(); }},
+            {},
+            {"Quit Vellumory", QKeySequence(Qt::CTRL | Qt::Key_Q), Qt::ApplicationShortcut,
+             [] { Platform::Application::Instance().Terminate(); }},
+        });
     MainMenu->addMenu(application);
 }
 

@@ -1,5 +1,6 @@
 #include "core/storage/SaveNoteService.h"
 #include "desktop/AppDelegate.h"
+#include "desktop/CommandLine.h"
 #include "platform/Application.h"
 #include "platform/ExitDeadline.h"
 #include "platform/LargeAllocations.h"
@@ -16,11 +17,38 @@
 
 using namespace Vellumory;
 
+namespace {
+
+// The arguments after the program's name.
+QStringList Arguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+int Print(const Desktop::CommandLine::Answer& answer)
+{
+    std::fputs(qPrintable(answer.Output), stdout);
+    std::fputs(qPrintable(answer.Error), stderr);
+    return answer.ExitStatus;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // --help and --version need no display, and start or raise no window.
+    if (const auto answer = Desktop::CommandLine::AnswerBeforeStart(Arguments(argc, argv)))
+        return Print(*answer);
+
     Platform::LargeAllocations::ReturnToSystemWhenFreed();
     Platform::QtMessages::Install();
     QApplication app(argc, argv);
+    // Qt has taken its own options out of the arguments.
+    if (const auto answer = Desktop::CommandLine::AnswerToLeftOver(Arguments(argc, argv)))
+        return Print(*answer);
     QApplication::setApplicationName(QStringLiteral("Vellumory"));
     QApplication::setApplicationVersion(QStringLiteral(VELLUMORY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("vellumory"));

@@ -9,10 +9,11 @@ namespace Vellumory::Platform {
 
 namespace {
 
-// One key: its Mac virtual key code, the Linux input code of its position, and the Qt key that Qt
-// reports for it under a US layout (with the keypad flag for keys of the numeric keypad). The key
-// between the left Shift and Z of an ISO keyboard types different characters on every layout,
-// so it is reached only by its position.
+// One key: its Mac virtual key code, the Linux input code of its position, the Qt key that Qt
+// reports for it under a US layout (with the keypad flag for keys of the numeric keypad), and the
+// name a PC keyboard prints on it where that is no character it types. The key between the left
+// Shift and Z of an ISO keyboard types different characters on every layout, so it is reached
+// only by its position.
 constexpr int NoQtKey = 0;
 
 struct MacKey
@@ -21,6 +22,7 @@ struct MacKey
     quint16 Position;
     int QtKey;
     bool Keypad;
+    const char* Name = nullptr;
 };
 
 constexpr std::array MacKeys{
@@ -60,7 +62,7 @@ constexpr std::array MacKeys{
     MacKey{0x21, KEY_LEFTBRACE, Qt::Key_BracketLeft, false},
     MacKey{0x22, KEY_I, Qt::Key_I, false},
     MacKey{0x23, KEY_P, Qt::Key_P, false},
-    MacKey{0x24, KEY_ENTER, Qt::Key_Return, false},
+    MacKey{0x24, KEY_ENTER, Qt::Key_Return, false, "Return"},
     MacKey{0x25, KEY_L, Qt::Key_L, false},
     MacKey{0x26, KEY_J, Qt::Key_J, false},
     MacKey{0x27, KEY_APOSTROPHE, Qt::Key_Apostrophe, false},
@@ -72,57 +74,57 @@ constexpr std::array MacKeys{
     MacKey{0x2D, KEY_N, Qt::Key_N, false},
     MacKey{0x2E, KEY_M, Qt::Key_M, false},
     MacKey{0x2F, KEY_DOT, Qt::Key_Period, false},
-    MacKey{0x30, KEY_TAB, Qt::Key_Tab, false},
+    MacKey{0x30, KEY_TAB, Qt::Key_Tab, false, "Tab"},
     MacKey{0x31, KEY_SPACE, Qt::Key_Space, false},
     MacKey{0x32, KEY_GRAVE, Qt::Key_QuoteLeft, false},
-    MacKey{0x33, KEY_BACKSPACE, Qt::Key_Backspace, false},
+    MacKey{0x33, KEY_BACKSPACE, Qt::Key_Backspace, false, "Backspace"},
     MacKey{0x35, KEY_ESC, Qt::Key_Escape, false},
-    MacKey{0x40, KEY_F17, Qt::Key_F17, false},
-    MacKey{0x41, KEY_KPDOT, Qt::Key_Period, true},
-    MacKey{0x43, KEY_KPASTERISK, Qt::Key_Asterisk, true},
-    MacKey{0x45, KEY_KPPLUS, Qt::Key_Plus, true},
-    MacKey{0x4B, KEY_KPSLASH, Qt::Key_Slash, true},
-    MacKey{0x4C, KEY_KPENTER, Qt::Key_Enter, true},
-    MacKey{0x4E, KEY_KPMINUS, Qt::Key_Minus, true},
-    MacKey{0x4F, KEY_F18, Qt::Key_F18, false},
-    MacKey{0x50, KEY_F19, Qt::Key_F19, false},
-    MacKey{0x51, KEY_KPEQUAL, Qt::Key_Equal, true},
-    MacKey{0x52, KEY_KP0, Qt::Key_0, true},
-    MacKey{0x53, KEY_KP1, Qt::Key_1, true},
-    MacKey{0x54, KEY_KP2, Qt::Key_2, true},
-    MacKey{0x55, KEY_KP3, Qt::Key_3, true},
-    MacKey{0x56, KEY_KP4, Qt::Key_4, true},
-    MacKey{0x57, KEY_KP5, Qt::Key_5, true},
-    MacKey{0x58, KEY_KP6, Qt::Key_6, true},
-    MacKey{0x59, KEY_KP7, Qt::Key_7, true},
-    MacKey{0x5A, KEY_F20, Qt::Key_F20, false},
-    MacKey{0x5B, KEY_KP8, Qt::Key_8, true},
-    MacKey{0x5C, KEY_KP9, Qt::Key_9, true},
-    MacKey{0x60, KEY_F5, Qt::Key_F5, false},
-    MacKey{0x61, KEY_F6, Qt::Key_F6, false},
-    MacKey{0x62, KEY_F7, Qt::Key_F7, false},
-    MacKey{0x63, KEY_F3, Qt::Key_F3, false},
-    MacKey{0x64, KEY_F8, Qt::Key_F8, false},
-    MacKey{0x65, KEY_F9, Qt::Key_F9, false},
-    MacKey{0x67, KEY_F11, Qt::Key_F11, false},
-    MacKey{0x69, KEY_F13, Qt::Key_F13, false},
-    MacKey{0x6A, KEY_F16, Qt::Key_F16, false},
-    MacKey{0x6B, KEY_F14, Qt::Key_F14, false},
-    MacKey{0x6D, KEY_F10, Qt::Key_F10, false},
-    MacKey{0x6F, KEY_F12, Qt::Key_F12, false},
-    MacKey{0x71, KEY_F15, Qt::Key_F15, false},
-    MacKey{0x73, KEY_HOME, Qt::Key_Home, false},
-    MacKey{0x74, KEY_PAGEUP, Qt::Key_PageUp, false},
-    MacKey{0x75, KEY_DELETE, Qt::Key_Delete, false},
-    MacKey{0x76, KEY_F4, Qt::Key_F4, false},
-    MacKey{0x77, KEY_END, Qt::Key_End, false},
-    MacKey{0x78, KEY_F2, Qt::Key_F2, false},
-    MacKey{0x79, KEY_PAGEDOWN, Qt::Key_PageDown, false},
-    MacKey{0x7A, KEY_F1, Qt::Key_F1, false},
-    MacKey{0x7B, KEY_LEFT, Qt::Key_Left, false},
-    MacKey{0x7C, KEY_RIGHT, Qt::Key_Right, false},
-    MacKey{0x7D, KEY_DOWN, Qt::Key_Down, false},
-    MacKey{0x7E, KEY_UP, Qt::Key_Up, false},
+    MacKey{0x40, KEY_F17, Qt::Key_F17, false, "F17"},
+    MacKey{0x41, KEY_KPDOT, Qt::Key_Period, true, "Num ."},
+    MacKey{0x43, KEY_KPASTERISK, Qt::Key_Asterisk, true, "Num *"},
+    MacKey{0x45, KEY_KPPLUS, Qt::Key_Plus, true, "Num +"},
+    MacKey{0x4B, KEY_KPSLASH, Qt::Key_Slash, true, "Num /"},
+    MacKey{0x4C, KEY_KPENTER, Qt::Key_Enter, true, "Num Enter"},
+    MacKey{0x4E, KEY_KPMINUS, Qt::Key_Minus, true, "Num -"},
+    MacKey{0x4F, KEY_F18, Qt::Key_F18, false, "F18"},
+    MacKey{0x50, KEY_F19, Qt::Key_F19, false, "F19"},
+    MacKey{0x51, KEY_KPEQUAL, Qt::Key_Equal, true, "Num ="},
+    MacKey{0x52, KEY_KP0, Qt::Key_0, true, "Num 0"},
+    MacKey{0x53, KEY_KP1, Qt::Key_1, true, "Num 1"},
+    MacKey{0x54, KEY_KP2, Qt::Key_2, true, "Num 2"},
+    MacKey{0x55, KEY_KP3, Qt::Key_3, true, "Num 3"},
+    MacKey{0x56, KEY_KP4, Qt::Key_4, true, "Num 4"},
+    MacKey{0x57, KEY_KP5, Qt::Key_5, true, "Num 5"},
+    MacKey{0x58, KEY_KP6, Qt::Key_6, true, "Num 6"},
+    MacKey{0x59, KEY_KP7, Qt::Key_7, true, "Num 7"},
+    MacKey{0x5A, KEY_F20, Qt::Key_F20, false, "F20"},
+    MacKey{0x5B, KEY_KP8, Qt::Key_8, true, "Num 8"},
+    MacKey{0x5C, KEY_KP9, Qt::Key_9, true, "Num 9"},
+    MacKey{0x60, KEY_F5, Qt::Key_F5, false, "F5"},
+    MacKey{0x61, KEY_F6, Qt::Key_F6, false, "F6"},
+    MacKey{0x62, KEY_F7, Qt::Key_F7, false, "F7"},
+    MacKey{0x63, KEY_F3, Qt::Key_F3, false, "F3"},
+    MacKey{0x64, KEY_F8, Qt::Key_F8, false, "F8"},
+    MacKey{0x65, KEY_F9, Qt::Key_F9, false, "F9"},
+    MacKey{0x67, KEY_F11, Qt::Key_F11, false, "F11"},
+    MacKey{0x69, KEY_F13, Qt::Key_F13, false, "F13"},
+    MacKey{0x6A, KEY_F16, Qt::Key_F16, false, "F16"},
+    MacKey{0x6B, KEY_F14, Qt::Key_F14, false, "F14"},
+    MacKey{0x6D, KEY_F10, Qt::Key_F10, false, "F10"},
+    MacKey{0x6F, KEY_F12, Qt::Key_F12, false, "F12"},
+    MacKey{0x71, KEY_F15, Qt::Key_F15, false, "F15"},
+    MacKey{0x73, KEY_HOME, Qt::Key_Home, false, "Home"},
+    MacKey{0x74, KEY_PAGEUP, Qt::Key_PageUp, false, "Page Up"},
+    MacKey{0x75, KEY_DELETE, Qt::Key_Delete, false, "Delete"},
+    MacKey{0x76, KEY_F4, Qt::Key_F4, false, "F4"},
+    MacKey{0x77, KEY_END, Qt::Key_End, false, "End"},
+    MacKey{0x78, KEY_F2, Qt::Key_F2, false, "F2"},
+    MacKey{0x79, KEY_PAGEDOWN, Qt::Key_PageDown, false, "Page Down"},
+    MacKey{0x7A, KEY_F1, Qt::Key_F1, false, "F1"},
+    MacKey{0x7B, KEY_LEFT, Qt::Key_Left, false, "Left"},
+    MacKey{0x7C, KEY_RIGHT, Qt::Key_Right, false, "Right"},
+    MacKey{0x7D, KEY_DOWN, Qt::Key_Down, false, "Down"},
+    MacKey{0x7E, KEY_UP, Qt::Key_Up, false, "Up"},
 };
 
 // Qt reports the shifted symbol of a key while Shift is held; these are the keys of the US layout
@@ -166,6 +168,16 @@ Qt::KeyboardModifiers ModifierOfKey(int qtKey)
     }
 }
 
+const MacKey* FindCode(quint32 code)
+{
+    for (const MacKey& key : MacKeys) {
+        if (key.Code == code) {
+            return &key;
+        }
+    }
+    return nullptr;
+}
+
 const MacKey* FindQtKey(int qtKey, bool keypad)
 {
     if (qtKey == NoQtKey) {
@@ -196,6 +208,20 @@ std::optional<quint16> MacKeyCodeOfQtKey(int qtKey, bool keypad)
         return key->Code;
     }
     return std::nullopt;
+}
+
+// The Mac virtual key code of the keypad key an event from the window system comes from, whatever
+// NumLock makes that key do; none for an event of another key or without a position.
+std::optional<quint16> KeypadKeyCode(const QKeyEvent& event)
+{
+    if (!(event.modifiers() & Qt::KeypadModifier) || event.nativeScanCode() == 0) {
+        return std::nullopt;
+    }
+    const std::optional<quint16> code = MacKeyCodeOfXKeyCode(event.nativeScanCode());
+    if (!code || !FindCode(*code)->Keypad) {
+        return std::nullopt;
+    }
+    return code;
 }
 
 } // namespace
@@ -244,7 +270,7 @@ std::optional<quint16> MacKeyCode(const QKeyEvent& event)
 MacKeyEvent MacKeyEventOf(const QKeyEvent& event)
 {
     MacKeyEvent mac;
-    mac.KeyCode = MacKeyCode(event).value_or(NoMacKeyCode);
+    mac.KeyCode = KeypadKeyCode(event).value_or(MacKeyCode(event).value_or(NoMacKeyCode));
 
     // The platform reports a modifier key's own modifier in its press on some systems and not
     // on others; the state after the event is the same everywhere.
@@ -271,12 +297,16 @@ MacKeyEvent MacKeyEventOf(const QKeyEvent& event)
 
 std::optional<quint16> KeyPositionOfMacKeyCode(quint32 macKeyCode)
 {
-    for (const MacKey& key : MacKeys) {
-        if (key.Code == macKeyCode) {
-            return key.Position;
-        }
+    if (const MacKey* key = FindCode(macKeyCode)) {
+        return key->Position;
     }
     return std::nullopt;
+}
+
+QString PcKeyName(quint32 macKeyCode)
+{
+    const MacKey* key = FindCode(macKeyCode);
+    return key && key->Name ? QString::fromLatin1(key->Name) : QString();
 }
 
 std::optional<quint16> MacKeyCodeAtKeyPosition(quint32 position)

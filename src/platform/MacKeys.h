@@ -48,7 +48,9 @@ inline constexpr quint16 NoMacKeyCode = 0xFFFF;
 // A key event as a Mac key event carries it.
 struct MacKeyEvent
 {
-    // The Mac virtual key code, NoMacKeyCode for a key without one.
+    // The Mac virtual key code of the key pressed, NoMacKeyCode for a key without one: that of
+    // MacKeyCode, except that a key of the numeric keypad is that keypad key also while NumLock
+    // is off and the key moves the caret.
     quint32 KeyCode = NoMacKeyCode;
     // The NSEvent modifier flags once the event has happened: the press or release of a
     // modifier key itself counts.
@@ -67,5 +69,10 @@ std::optional<quint16> KeyPositionOfMacKeyCode(quint32 macKeyCode);
 
 // The Mac virtual key code of the key at a position, or none where a Mac keyboard has no key.
 std::optional<quint16> MacKeyCodeAtKeyPosition(quint32 position);
+
+// The name a PC keyboard prints on the key a Mac virtual key code names, where that is no
+// character the key types: "F12", "Home", "Return", "Page Up", "Num 1" for the keypad's 1. Empty
+// for a key named by its character, and for a code outside the table.
+QString PcKeyName(quint32 macKeyCode);
 
 } // namespace Vellumory::Platform

@@ -2,6 +2,7 @@
 
 #include "platform/Autoresizer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
@@ -16,6 +17,15 @@ PanelWindow::PanelWindow(const QSizeF& contentSize, const QString& title)
     setWindowTitle(title);
     setFixedSize(contentSize.toSize());
     layout_ = new Autoresizer(this);
+
+    // As shortcuts, the keys reach the window whatever control has the focus, and Ctrl+W also
+    // under a layout whose letters are not Latin.
+    auto* closeAction = new QAction(this);
+    closeAction->setShortcuts(QList<QKeySequence>{QKeySequence(Qt::Key_Escape)} +
+                              QKeySequence::keyBindings(QKeySequence::Close));
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(closeAction);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
 }
 
 void PanelWindow::Add(QWidget* control, const QRectF& frame)

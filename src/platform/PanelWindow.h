@@ -2,7 +2,8 @@
 
 // A small window of controls built in code: decorated by the window manager with a title and a
 // close button only, of a fixed content size, its controls placed by frames with the origin at
-// the bottom left. Closing it only hides it, after telling its owner.
+// the bottom left. Escape and the desktop's key for closing a window (Ctrl+W) close it as its
+// close button does; closing only hides it, after telling its owner.
 
 #include <QRectF>
 #include <QSizeF>

@@ -15,26 +15,41 @@ constexpr std::size_t kKeptNotices = 4;
 
 std::mutex g_mutex;
 std::deque<QString> g_notices;
+// Qt could not reach the X display: it says so as a warning before its fatal message, which then
+// suggests reinstalling the program.
+bool g_noDisplay = false;
+
+bool SaysNoDisplay(const QMessageLogContext& context, const QString& message)
+{
+    return qstrcmp(context.category, "qt.qpa.xcb") == 0 &&
+           message.startsWith(QLatin1String("could not connect to display"));
+}
 
 void Write(const QString& message)
 {
     std::fputs(qPrintable(QtMessages::Line(message) + u'\n'), stderr);
 }
 
-void Handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const std::lock_guard lock(g_mutex);
     if (!QtMessages::Reported(type)) {
+        g_noDisplay = g_noDisplay || SaysNoDisplay(context, message);
         g_notices.push_back(message);
         if (g_notices.size() > kKeptNotices)
             g_notices.pop_front();
         return;
     }
-    if (type == QtFatalMsg) {
-        for (const QString& notice : g_notices)
-            Write(notice);
+    if (type == QtFatalMsg && g_noDisplay) {
+        Write(QtMessages::NoDisplayMessage(qEnvironmentVariableIsSet("DISPLAY") ? qgetenv("DISPLAY")
+                                                                                : QByteArray()));
+    } else {
+        if (type == QtFatalMsg) {
+            for (const QString& notice : g_notices)
+                Write(notice);
+        }
+        Write(message);
     }
-    Write(message);
     if (type == QtFatalMsg) {
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
@@ -56,6 +71,15 @@ bool QtMessages::Reported(QtMsgType type)
 QString QtMessages::Line(const QString& message)
 {
     return QStringLiteral("vellumory: ") + message;
+}
+
+QString QtMessages::NoDisplayMessage(const QByteArray& display)
+{
+    if (display.isEmpty())
+        return QStringLiteral("cannot start: DISPLAY is not set, so there is no X display to "
+                              "show the window on (run it in a desktop session)");
+    return QStringLiteral("cannot start: the X display that DISPLAY names (%1) cannot be reached")
+        .arg(QString::fromLocal8Bit(display));
 }
 
 } // namespace Vellumory::Platform

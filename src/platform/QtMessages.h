@@ -1,9 +1,9 @@
 #pragma once
 
 // What becomes of Qt's own messages: its debug, info and warning notices stay off the console;
-// a critical message goes to standard error; a fatal one (no display to connect to, no
-// platform plugin) goes there too, after the last few notices that led to it, and ends the
-// program with a failure status.
+// a critical message goes to standard error; a fatal one ends the program with a failure status.
+// When the fatal one comes of a display that could not be reached, standard error holds one line
+// that says so and names DISPLAY; any other goes there after the last few notices that led to it.
 
 #include <QString>
 #include <QtGlobal>
@@ -21,6 +21,10 @@ public:
 
     // The line written for a message: the program's name, then the message.
     static QString Line(const QString& message);
+
+    // The message when the X display cannot be reached, for the value of DISPLAY (none when it
+    // is not set).
+    static QString NoDisplayMessage(const QByteArray& display);
 };
 
 } // namespace Vellumory::Platform

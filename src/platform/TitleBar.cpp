@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionMenuItem>
 #include <QWindow>
 #include <algorithm>
@@ -308,10 +309,29 @@ void TitleBar::paintEvent(QPaintEvent*)
 
 void TitleBar::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        pressedAt_ = event->globalPosition().toPoint();
+}
+
+void TitleBar::mouseMoveEvent(QMouseEvent* event)
+{
+    // The window manager holds the pointer from the start of a move until the button comes up,
+    // and may start it only after a quick click has ended: a move begun at the press would
+    // swallow the second click of a double click. The move waits until the pointer has gone
+    // further than a double click may stray, and follows it from there.
     QWindow* handle = window()->windowHandle();
-    if (event->button() == Qt::LeftButton && handle) {
-        handle->startSystemMove();
-    }
+    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton) || !handle ||
+        (event->globalPosition().toPoint() - *pressedAt_).manhattanLength() <
+            QGuiApplication::styleHints()->mouseDoubleClickDistance())
+        return;
+    pressedAt_.reset();
+    handle->startSystemMove();
+}
+
+void TitleBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedAt_.reset();
 }
 
 void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)

@@ -2,10 +2,10 @@
 
 // The title bar that a TitledWindow draws itself: close, minimise and zoom buttons, a place for
 // a menu bar, the window's title and a trailing accessory. Dragging it moves the window through
-// the window manager and a double click zooms it. Opaque, it paints the standard bar; transparent,
-// only its buttons and title over whatever lies beneath. Buttons, menu titles, title and
-// accessory are drawn light or dark: all in one colour where one reads well over everything
-// behind them, else each for what lies behind it; dimmed while the window is inactive.
+// the window manager and a double click zooms it, or restores it when zoomed. Opaque, it paints the
+// standard bar; transparent, only its buttons and title over whatever lies beneath. Buttons, menu
+// titles, title and accessory are drawn light or dark: all in one colour where one reads well over
+// everything behind them, else each for what lies behind it; dimmed while the window is inactive.
 
 #include "platform/TitleBarBackdrop.h"
 #include "platform/TitleBarButton.h"
@@ -74,6 +74,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
@@ -98,6 +100,9 @@ private:
     std::optional<std::pair<QColor, QColor>> underlay_;
     // The one colour of all elements, when one reads well behind each of them.
     std::optional<QColor> shared_;
+    // Where on the screen the left button went down on the bar, until it moves the window or
+    // comes up.
+    std::optional<QPoint> pressedAt_;
 };
 
 } // namespace Vellumory::Platform

@@ -54,7 +54,7 @@ const std::vector<std::pair<const char*, std::vector<Entry>>> kMenus = {
       {"Preferences…", "Ctrl+,"},
       {"-"},
       {"Hide Vellumory", "Ctrl+H"},
-      {"Hide Others", "Ctrl+H"},
+      {"Hide Others", "Ctrl+Alt+H"},
       {"-"},
       {"Quit Vellumory", "Ctrl+Q"}}},
     {"Edit",

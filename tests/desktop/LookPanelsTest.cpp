@@ -397,6 +397,40 @@ TEST_F(LookPanels, ReopeningLoadsAfreshKeepsThePlaceAndSubscribesOnce)
     EXPECT_TRUE(panel.MainWindowKeyObserver && panel.FirstResponderHandler);
 }
 
+// Escape and Ctrl+W close each window as its close button does, from whichever control has the
+// focus; what was set in it stays set.
+TEST_F(LookPanels, EscapeAndCtrlWCloseBothWindowsAndLeaveWhatWasSet)
+{
+    Launch();
+    const std::size_t observers = ColorPanel::Shared().ObserverCount();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Escape, Qt::NoModifier},
+        {Qt::Key_W, Qt::ControlModifier},
+    };
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        AppearancePanelController& appearance = ShowAppearance();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(appearance.Window.get()));
+        QTest::keyClick(appearance.OpacitySlider, Qt::Key_Home);
+        QTest::keyClick(appearance.OpacitySlider, key, modifiers);
+        EXPECT_FALSE(appearance.Window->isVisible());
+        EXPECT_FALSE(appearance.ColorPanelObserver || appearance.MainWindowKeyObserver);
+        EXPECT_EQ(Settings::WindowOpacity(), 0.05f);
+        EXPECT_FLOAT_EQ(float(app.Window->Opacity()), 0.05f);
+
+        TitleBarGradientPanelController& gradient = ShowGradient();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(gradient.Window.get()));
+        QTest::mouseClick(gradient.EndWell, Qt::LeftButton);
+        UserPicks(QColor(90, 10, 10));
+        QTest::keyClick(gradient.StartWell, key, modifiers);
+        EXPECT_FALSE(gradient.Window->isVisible());
+        EXPECT_EQ(ColorPanel::Shared().ObserverCount(), observers);
+        EXPECT_EQ(Settings::TitleBarGradientName(), "Custom");
+        EXPECT_EQ(Saved(Settings::CustomTitleBarEndKey), Color::FromQColor(QColor(90, 10, 10)));
+        EXPECT_EQ(app.GradientView->CurrentColors().second, QColor(90, 10, 10));
+    }
+}
+
 TEST_F(LookPanels, TheWindowShownLastDecidesWhetherThePanelOffersAlpha)
 {
     Launch();

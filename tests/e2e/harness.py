@@ -288,16 +288,17 @@ def private_mounts_refused():
 class Vellumory:
     """One run of the program on a Desktop."""
 
-    def __init__(self, desktop, respect_file_modes=False, stderr=None, env=None, mounts=None):
+    def __init__(self, desktop, respect_file_modes=False, stderr=None, env=None, mounts=None,
+                 arguments=()):
         """mounts: {system path: test path}; the program then runs in a mount namespace of its
         own in which each test path is bind-mounted over its system path, so it reads the test's
         files where it reads the system's, and nothing else on the machine sees them."""
         self.desktop = desktop
-        command = [PROGRAM]
+        command = [PROGRAM, *arguments]
         if respect_file_modes and os.geteuid() == 0:
             # Root reads any file whatever its mode; without these capabilities it does not.
             drop = "-dac_override,-dac_read_search"
-            command = ["setpriv", "--bounding-set", drop, "--inh-caps", drop, PROGRAM]
+            command = ["setpriv", "--bounding-set", drop, "--inh-caps", drop, *command]
         if mounts:
             # Every mount must take before the program starts; each step replaces the process,
             # so the program keeps the process id the test started.

@@ -13,6 +13,8 @@ from harness import Desktop, VellumoryTestCase, wait_until
 
 # Ocean's two title-bar colours as channel bytes.
 OCEAN = ((0x02, 0x77, 0xBD), (0x00, 0xBC, 0xD4))
+# The X keycode of the key that types W on a US layout.
+KEY_W = 25
 NOTE = "".join(f"line {n} of the note MMMM\n" for n in range(1, 13))
 
 
@@ -141,7 +143,8 @@ class LookPanels(VellumoryTestCase):
         self.desktop.key("Down", "Down", "Return")
         panel = self.focused_window(app, "Customize Theme")
         self.assertEqual(self.window_geometry(panel), moved)
-        self.desktop.key("alt+F4")
+        # Escape closes it as every other window of the program.
+        self.desktop.key("Escape")
         self.assertTrue(wait_until(lambda: not self.find_window(app, "Customize Theme"),
                                    timeout=10))
         # The note pad quits and starts again with the same look.
@@ -246,6 +249,16 @@ class LookPanels(VellumoryTestCase):
 
         # "Custom…", the third entry, now carries the only check mark.
         self.assertLess(self.checked_title_bar_style(app), 0.15)
+
+        # Ctrl+W closes it too, also under a layout whose W key types a Cyrillic letter.
+        self.desktop.run(["setxkbmap", "ru,us"])
+        self.open_themes_menu(app)
+        self.desktop.key("Down", "Right", "Down", "Down", "Return")
+        self.focused_window(app, "Custom Title Bar Gradient")
+        self.desktop.key(f"ctrl+{KEY_W}")
+        self.assertTrue(wait_until(
+            lambda: not self.find_window(app, "Custom Title Bar Gradient"), timeout=10))
+        self.assertEqual(self.setting("TitleBarGradientName"), "Custom")
 
 
 # What the Customize Theme window shows of its controls, as frames from its content's bottom

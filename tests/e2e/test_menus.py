@@ -161,6 +161,14 @@ class Menus(VellumoryTestCase):
                 ["xprop", "-id", terminal, "WM_STATE"], check=False), timeout=10))
             self.assertIn(app.window, self.desktop.xdotool("search", "--onlyvisible", "--name",
                                                            "^Vellumory$").split())
+
+            # Its key is Ctrl+Alt+H, apart from Ctrl+H, which hides Vellumory.
+            self.assertTrue(self.desktop.activate(terminal))
+            self.assertTrue(self.desktop.activate(app.window))
+            self.desktop.key("ctrl+alt+h")
+            self.assertTrue(wait_until(lambda: "Iconic" in self.desktop.run(
+                ["xprop", "-id", terminal, "WM_STATE"], check=False), timeout=10))
+            self.assertEqual(self.desktop.active_window(), app.window)
         finally:
             other.terminate()
             other.wait(10)

@@ -2,10 +2,12 @@
 global shortcut that works at once from another application, the reset link brings Ctrl+Alt+N
 back, Escape closes it, and what it saved is still there after a restart."""
 
+import os
 import time
 import unittest
 
 from harness import VellumoryTestCase, wait_until
+from test_look import ARTIFACTS
 
 PREFERENCES = "^Preferences$"
 
@@ -23,8 +25,8 @@ QUIET = 1.5
 # The Preferences item is the third of the application menu.
 PREFERENCES_ITEM = 3
 
-# X keycodes of keys by their place on the keyboard: the N of a US layout, Insert.
-KEY_N, KEY_INSERT = 57, 118
+# X keycodes of keys by their place on the keyboard: the N of a US layout, Insert, the keypad's 1.
+KEY_N, KEY_INSERT, KEY_KP1 = 57, 118, 87
 
 # Keyboard layouts, each with a key recorded under it by its X keycode and the shortcut stored for
 # it: the Mac key code of the key at that place (the US semicolon is 41, N 45, Q 12, 2 19) and the
@@ -65,6 +67,11 @@ class Preferences(VellumoryTestCase):
         # the click has started the recording; a person is never that fast.
         time.sleep(CLICK_SETTLE)
         self.desktop.key(keys)
+
+    def shot(self, window, name):
+        """A screenshot of the window, for a person to look at."""
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        self.desktop.run(["import", "-window", window, os.path.join(ARTIFACTS, name)])
 
     def close_with_escape(self, app):
         self.desktop.key("Escape")
@@ -153,6 +160,44 @@ class Preferences(VellumoryTestCase):
         time.sleep(QUIET)
         self.assertIsNone(self.setting("GlobalHotkey"))
         self.close_with_escape(app)
+        app.stop()
+        self.assertEqual(app.process.returncode, 0)
+
+    def test_a_keypad_key_is_recorded_as_pressed_and_old_labels_still_work(self):
+        # An earlier version stored Ctrl+Shift+F12 with the key code for its label.
+        os.makedirs(os.path.dirname(self.conf_path), exist_ok=True)
+        with open(self.conf_path, "w", encoding="utf-8") as conf:
+            conf.write("[General]\nGlobalHotkey=111:768:[111]\n")
+        xterm = self.desktop.start_xterm()
+        app = self.launch()
+        self.assert_shortcut_toggles(app, xterm, "ctrl+shift+F12")
+        window = self.open_preferences(app)
+        self.shot(window, "recorder-stored-f12.png")
+
+        # Insert has no place on a Mac keyboard: the button says so and recording goes on.
+        self.record(window, f"ctrl+{KEY_INSERT}")
+        time.sleep(QUIET)
+        self.shot(window, "recorder-refused-insert.png")
+        self.desktop.key("alt+k")
+        time.sleep(QUIET)
+        self.shot(window, "recorder-refused-alt-k.png")
+        self.assertEqual(self.setting("GlobalHotkey"), "111:768:[111]")
+
+        # With Num Lock off the keypad's 1 moves the caret to the end of the line; the key
+        # pressed is still the keypad's 1, at either state of Num Lock.
+        self.desktop.set_lock("Num Lock", False)
+        self.desktop.key(f"ctrl+{KEY_KP1}")
+        self.wait_setting("GlobalHotkey", "83:256:Num 1")
+        self.shot(window, "recorder-num-1.png")
+        self.record(window, "ctrl+shift+Prior")
+        self.wait_setting("GlobalHotkey", "116:768:Page Up")
+        self.record(window, f"ctrl+{KEY_KP1}")
+        self.wait_setting("GlobalHotkey", "83:256:Num 1")
+        self.close_with_escape(app)
+        self.assert_shortcut_toggles(app, xterm, f"ctrl+{KEY_KP1}")
+        self.assert_shortcut_does_nothing(app, xterm, "ctrl+End")
+        self.desktop.set_lock("Num Lock", True)
+        self.assert_shortcut_toggles(app, xterm, f"ctrl+{KEY_KP1}")
         app.stop()
         self.assertEqual(app.process.returncode, 0)
 

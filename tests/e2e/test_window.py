@@ -16,21 +16,29 @@ MINIMUM = (320, 200)
 TITLE_BAR_Y = 10
 EDGE_INSET = 2
 
+# How far the pointer goes on the title bar before the window manager moves the window: further
+# than a double click may stray. The window follows the pointer from there.
+LEAD_IN = 12
+
 
 class Window(VellumoryTestCase):
-    def drag(self, app, start, offset, expected):
+    def drag(self, app, start, offset, expected, lead_in=0):
         """Drags with the left button from start by offset and answers whether the window's
-        frame became expected. The program hands the drag to the window manager once the press
-        has reached it, and the window manager takes the pointer where it is by then as the
-        drag's origin: the pointer steps back and forth by one pixel, from start towards the
-        offset, until the frame follows, which tells where the origin is; it then moves to the
-        origin plus offset."""
+        frame became expected. The pointer first goes lead_in pixels to the right, which only
+        starts the drag. The program hands the drag to the window manager once the press (or
+        the lead-in) has reached it, and the window manager takes the pointer where it is by then
+        as the drag's origin: the pointer steps back and forth by one pixel, from start towards
+        the offset, until the frame follows, which tells where the origin is; it then moves to
+        the origin plus offset."""
         x, y = start
         unit = tuple((d > 0) - (d < 0) for d in offset)
         before = app.geometry()
         self.desktop.xdotool("mousemove", str(x), str(y))
         self.desktop.xdotool("mousedown", "1")
         try:
+            if lead_in:
+                x += lead_in
+                self.desktop.xdotool("mousemove", str(x), str(y))
             step = [0]
 
             def nudged():
@@ -54,12 +62,40 @@ class Window(VellumoryTestCase):
         finally:
             self.desktop.xdotool("mouseup", "1")
 
+    def maximised(self, app):
+        state = self.desktop.run(["xprop", "-id", app.window, "_NET_WM_STATE"], check=False)
+        return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+    def double_click_title_bar(self, app):
+        """Double-clicks the empty part of the title bar, right of the title."""
+        x, y, width, _ = app.geometry()
+        self.desktop.xdotool("mousemove", str(x + width * 3 // 4), str(y + TITLE_BAR_Y))
+        self.desktop.xdotool("click", "--repeat", "2", "--delay", "60", "1")
+
+    def test_a_double_click_on_the_title_bar_maximises_and_a_second_restores(self):
+        app = self.launch()
+        frame = app.geometry()
+        self.double_click_title_bar(app)
+        self.assertTrue(wait_until(lambda: self.maximised(app) and
+                                   app.geometry() == (0, 0) + SCREEN, timeout=15),
+                        app.geometry())
+        self.double_click_title_bar(app)
+        self.assertTrue(wait_until(lambda: not self.maximised(app) and app.geometry() == frame,
+                                   timeout=15), app.geometry())
+
+        # A single click there neither moves nor resizes it.
+        x, y, width, _ = frame
+        self.desktop.xdotool("mousemove", str(x + width * 3 // 4), str(y + TITLE_BAR_Y),
+                             "click", "1")
+        self.assertEqual(app.geometry(), frame)
+        self.assertFalse(self.maximised(app))
+
     def test_title_bar_and_edges_move_and_resize_and_the_frame_comes_back(self):
         app = self.launch()
         x, y, width, height = app.geometry()
         start = (x + width * 3 // 4, y + TITLE_BAR_Y)
-        self.assertTrue(self.drag(app, start, (120, 80), (x + 120, y + 80, width, height)),
-                        app.geometry())
+        self.assertTrue(self.drag(app, start, (120, 80), (x + 120, y + 80, width, height),
+                                  lead_in=LEAD_IN), app.geometry())
 
         edges = {
             "right": (lambda x, y, w, h: (x + w - EDGE_INSET, y + h // 2), (90, 0),

@@ -276,3 +276,76 @@ TEST(MacKeys, KeyEventsBecomeMacKeyEvents)
         EXPECT_EQ(mac.IsModifierKey, c.modifierKey);
     }
 }
+
+// A keypad key is that key whatever NumLock makes it do, so that the shortcut recorded is the key
+// that was pressed; the editor still moves the caret by the key's function.
+TEST(MacKeys, KeypadKeysAreThemselvesWhateverNumLockMakesThemDo)
+{
+    struct Case
+    {
+        int QtKey;
+        Qt::KeyboardModifiers Modifiers;
+        quint32 XKeyCode;
+        quint32 Pressed;
+        std::optional<quint16> Function;
+    };
+    const Case cases[] = {
+        {Qt::Key_End, Qt::KeypadModifier, 87, 0x53, 0x77},
+        {Qt::Key_1, Qt::KeypadModifier, 87, 0x53, 0x53},
+        {Qt::Key_Home, Qt::KeypadModifier, 79, 0x59, 0x73},
+        {Qt::Key_Up, Qt::KeypadModifier, 80, 0x5B, 0x7E},
+        {Qt::Key_Left, Qt::KeypadModifier, 83, 0x56, 0x7B},
+        {Qt::Key_Clear, Qt::KeypadModifier, 84, 0x57, 0x57},
+        {Qt::Key_Insert, Qt::KeypadModifier, 90, 0x52, 0x52},
+        {Qt::Key_Delete, Qt::KeypadModifier, 91, 0x41, 0x75},
+        {Qt::Key_Enter, Qt::KeypadModifier, 104, 0x4C, 0x4C},
+        // The keys of the main block stay what they are.
+        {Qt::Key_End, Qt::NoModifier, 115, 0x77, 0x77},
+        {Qt::Key_Insert, Qt::NoModifier, 118, NoMacKeyCode, std::nullopt},
+        // An event the application makes itself has no position: its Qt key counts.
+        {Qt::Key_End, Qt::KeypadModifier, 0, 0x77, 0x77},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.QtKey, c.Modifiers | Qt::ControlModifier,
+                              c.XKeyCode, 0, XCB_MOD_MASK_CONTROL);
+        SCOPED_TRACE(testing::Message() << "X keycode " << c.XKeyCode);
+        EXPECT_EQ(MacKeyEventOf(event).KeyCode, c.Pressed);
+        EXPECT_EQ(MacKeyCode(event), c.Function);
+    }
+}
+
+TEST(MacKeys, KeysWithoutACharacterHaveThePcKeyboardsNames)
+{
+    for (int n = 1; n <= 20; ++n) {
+        const std::optional<quint16> code = CodeOf(Qt::Key_F1 + n - 1);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(PcKeyName(*code), QStringLiteral("F%1").arg(n));
+    }
+    for (int n = 0; n <= 9; ++n) {
+        const std::optional<quint16> code = CodeOf(Qt::Key_0 + n, Qt::KeypadModifier);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(PcKeyName(*code), QStringLiteral("Num %1").arg(n));
+        // The digits of the main block are named by what they type.
+        EXPECT_EQ(PcKeyName(*CodeOf(Qt::Key_0 + n)), QString());
+    }
+    const std::pair<int, const char*> named[] = {
+        {Qt::Key_Return, "Return"},
+        {Qt::Key_Tab, "Tab"},
+        {Qt::Key_Backspace, "Backspace"},
+        {Qt::Key_Delete, "Delete"},
+        {Qt::Key_Home, "Home"},
+        {Qt::Key_End, "End"},
+        {Qt::Key_PageUp, "Page Up"},
+        {Qt::Key_PageDown, "Page Down"},
+        {Qt::Key_Up, "Up"},
+        {Qt::Key_Down, "Down"},
+        {Qt::Key_Left, "Left"},
+        {Qt::Key_Right, "Right"},
+        {Qt::Key_A, ""},
+        {Qt::Key_Space, ""},
+        {Qt::Key_Slash, ""},
+    };
+    for (const auto& [qtKey, name] : named)
+        EXPECT_EQ(PcKeyName(*CodeOf(qtKey)), QString::fromLatin1(name)) << name;
+    EXPECT_EQ(PcKeyName(NoMacKeyCode), QString());
+}

@@ -47,8 +47,12 @@ QString UpperCased(const QString& text)
     return upper;
 }
 
+// The label of a recorded key: the name a PC keyboard prints on it, else the characters it types.
 QString Label(quint32 keyCode, const QString& characters)
 {
+    QString name = PcKeyName(keyCode);
+    if (!name.isEmpty())
+        return name;
     QString label = UpperCased(characters);
     if (label == QStringLiteral(" "))
         return QStringLiteral("Space");
@@ -57,14 +61,29 @@ QString Label(quint32 keyCode, const QString& characters)
     return label;
 }
 
+// Earlier versions labelled a key without a character by its key code in brackets ("[111]"); such
+// a stored label shows as the key's name.
+QString ShownLabel(const QString& label)
+{
+    if (label.size() < 3 || !label.startsWith(u'[') || !label.endsWith(u']'))
+        return label;
+    bool isNumber = false;
+    const uint keyCode = QStringView(label).sliced(1, label.size() - 2).toUInt(&isNumber);
+    const QString name = isNumber ? PcKeyName(keyCode) : QString();
+    return name.isEmpty() ? label : name;
+}
+
 } // namespace
 
 const QString HotkeyRecorder::TypeShortcutTitle = QStringLiteral("Type shortcut\u2026");
+const QString HotkeyRecorder::NeedsModifierTitle = QStringLiteral("Needs Ctrl or Super");
+const QString HotkeyRecorder::UnusableKeyTitle = QStringLiteral("Key can't be used");
 
 QString HotkeyRecorder::FormatShortcut(quint32 modifiers, const QString& label)
 {
     const QString names = ModifierNames(modifiers);
-    return names.isEmpty() ? label : names + u'+' + label;
+    const QString key = ShownLabel(label);
+    return names.isEmpty() ? key : names + u'+' + key;
 }
 
 quint32 HotkeyRecorder::NsModsToCarbonMods(quint64 modifierFlags)
@@ -79,6 +98,8 @@ quint32 HotkeyRecorder::NsModsToCarbonMods(quint64 modifierFlags)
 void HotkeyRecorder::StartRecording()
 {
     isRecording_ = true;
+    showsRefusal_ = false;
+    heldModifiers_ = 0;
     SetTitle(TypeShortcutTitle);
     MakeFirstResponder();
     keyMonitor_ = AddKeyMonitor();
@@ -100,9 +121,18 @@ bool HotkeyRecorder::HandleKeyEvent(const MacKeyEvent& event)
         StopRecording(true);
         return false;
     }
-    // A key without a Mac key code has no position to grab.
-    if (event.KeyCode == NoMacKeyCode || !(event.ModifierFlags & (MacCommandFlag | MacControlFlag)))
+    if (event.IsModifierKey)
         return true;
+    // A key without a Mac key code has no position to grab. A refused key leaves its reason in
+    // the title and recording goes on.
+    if (event.KeyCode == NoMacKeyCode) {
+        ShowRefusal(UnusableKeyTitle);
+        return true;
+    }
+    if (!(event.ModifierFlags & (MacCommandFlag | MacControlFlag))) {
+        ShowRefusal(NeedsModifierTitle);
+        return true;
+    }
     const quint32 modifiers = NsModsToCarbonMods(event.ModifierFlags);
     const QString label = Label(event.KeyCode, event.CharactersIgnoringModifiers);
     CurrentTitle = FormatShortcut(modifiers, label);
@@ -125,9 +155,23 @@ bool HotkeyRecorder::FlagsChanged(quint64 modifierFlags)
 {
     if (!isRecording_)
         return false;
-    const QString names = ModifierNames(NsModsToCarbonMods(modifierFlags));
+    const quint32 held = NsModsToCarbonMods(modifierFlags);
+    const bool pressed = (held & ~heldModifiers_) != 0;
+    heldModifiers_ = held;
+    // A refusal stays while the modifiers that came with the refused key are let go; the next
+    // modifier pressed starts a new try.
+    if (showsRefusal_ && !pressed)
+        return true;
+    showsRefusal_ = false;
+    const QString names = ModifierNames(held);
     SetTitle(names.isEmpty() ? TypeShortcutTitle : names + QStringLiteral(" + key"));
     return true;
+}
+
+void HotkeyRecorder::ShowRefusal(const QString& reason)
+{
+    showsRefusal_ = true;
+    SetTitle(reason);
 }
 
 } // namespace Vellumory::Desktop::UI

@@ -21,11 +21,16 @@ public:
 
     // The title while recording with no modifier held.
     static const QString TypeShortcutTitle;
+    // The title after a key that cannot make a shortcut, while recording goes on: one without
+    // Ctrl or Super, and one a Mac keyboard lacks (Insert, Pause, Print).
+    static const QString NeedsModifierTitle;
+    static const QString UnusableKeyTitle;
 
     virtual ~HotkeyRecorder() = default;
 
     // The PC names of the modifiers in the Carbon mask and the label, joined by "+": Super,
-    // Ctrl, Alt and Shift in that order, as in "Ctrl+Alt+N" for 0x900 and "N".
+    // Ctrl, Alt and Shift in that order, as in "Ctrl+Alt+N" for 0x900 and "N". A label of an
+    // earlier version, the key code in brackets, shows as the key's name: "[111]" as "F12".
     static QString FormatShortcut(quint32 modifiers, const QString& label);
     // The Carbon mask of the Control, Option, Shift and Command flags of a key event; every
     // other flag (Caps Lock, Function, keypad) is left out.
@@ -37,12 +42,14 @@ public:
     void StopRecording(bool cancelled);
     // One key-down of the application: true lets it through, false swallows it. While
     // recording, Escape cancels and a key with a Mac key code and Command or Control becomes
-    // the new shortcut.
+    // the new shortcut, labelled with the key's PC name or else its character; another key
+    // but a modifier shows why it was refused.
     bool HandleKeyEvent(const Platform::MacKeyEvent& event);
     // A click starts recording, or cancels it.
     void MouseDown();
-    // The held modifiers changed. While recording the title follows them ("Ctrl+Alt + key"); false
-    // when idle, where the button's own handling applies.
+    // The held modifiers changed. While recording the title follows them ("Ctrl+Alt + key"),
+    // except that letting go of modifiers leaves a refusal's reason; false when idle, where the
+    // button's own handling applies.
     bool FlagsChanged(quint64 modifierFlags);
 
     bool IsRecording() const { return isRecording_; }
@@ -65,7 +72,13 @@ protected:
     virtual void ScheduleStopSteps(std::optional<KeyMonitor> monitor) = 0;
 
 private:
+    void ShowRefusal(const QString& reason);
+
     bool isRecording_ = false;
+    // The title tells why the last key was refused.
+    bool showsRefusal_ = false;
+    // The Carbon mask of the modifiers held at the last change while recording.
+    quint32 heldModifiers_ = 0;
     std::optional<KeyMonitor> keyMonitor_;
 };
 

@@ -16,6 +16,8 @@ namespace {
 using namespace Vellumory::Testing::KeyFlags;
 
 const QString TypeShortcut = QStringLiteral("Type shortcut\u2026");
+const QString NeedsModifier = QStringLiteral("Needs Ctrl or Super");
+const QString UnusableKey = QStringLiteral("Key can't be used");
 
 using Recorded = std::tuple<quint32, quint32, QString>;
 
@@ -72,7 +74,10 @@ TEST(HotkeyRecorder, FormatShortcutNamesThePcKeysInTheOrderOfTheMenus)
         {0x1300, "K", "Super+Ctrl+Shift+K"},
         {0x1B00, "K", "Super+Ctrl+Alt+Shift+K"},
         {0x100, "Space", "Ctrl+Space"},
-        {0x200, "[122]", "Shift+[122]"},
+        {0x200, "[122]", "Shift+F1"},
+        {0x200, "[50]", "Shift+[50]"},
+        {0x100, "[]", "Ctrl+[]"},
+        {0x100, "[x1]", "Ctrl+[x1]"},
         {0, "X", "X"},
         // Caps Lock's and the mouse button's Carbon bits show nothing.
         {0x400 | 0x80 | 0x100, "A", "Ctrl+A"},
@@ -149,18 +154,23 @@ TEST(HotkeyRecorder, KeysWithCommandOrControlBecomeTheShortcut)
         {"all four with K", Key(40, Control | Option | Shift | Command, "k"),
          Recorded{40, 0x1B00, "K"}, "Super+Ctrl+Alt+Shift+K"},
         {"Control alone", Key(40, Control, "k"), Recorded{40, 0x1000, "K"}, "Super+K"},
-        {"no characters", Key(122, Command, ""), Recorded{122, 0x100, "[122]"}, "Ctrl+[122]"},
-        {"no Mac key code passes", Key(0xFFFF, Command, ""), std::nullopt, TypeShortcut},
+        {"no characters and no name", Key(0x32, Command, ""), Recorded{0x32, 0x100, "[50]"},
+         "Ctrl+[50]"},
+        {"no Mac key code passes", Key(0xFFFF, Command, ""), std::nullopt, UnusableKey},
         {"a letter without a Mac key code passes", Key(0xFFFF, Command, "\u00E9"), std::nullopt,
-         TypeShortcut},
+         UnusableKey},
+        {"no Mac key code without Ctrl passes", Key(0xFFFF, 0, ""), std::nullopt, UnusableKey},
         {"simple case mapping keeps sharp s", Key(0x1B, Command, "\u00DF"),
          Recorded{0x1B, 0x100, "\u00DF"}, "Ctrl+\u00DF"},
         {"a colon", Key(0x29, Shift | Command, ":"), Recorded{0x29, 0x300, ":"}, "Ctrl+Shift+:"},
         {"Caps Lock and Function do not count", Key(40, CapsLock | Function | Command, "K"),
          Recorded{40, 0x100, "K"}, "Ctrl+K"},
-        {"Option+Shift+K passes", Key(40, Option | Shift, "K"), std::nullopt, TypeShortcut},
-        {"plain K passes", Key(40, 0, "k"), std::nullopt, TypeShortcut},
-        {"Caps Lock is no Command", Key(40, CapsLock, "K"), std::nullopt, TypeShortcut},
+        {"Option+Shift+K passes", Key(40, Option | Shift, "K"), std::nullopt, NeedsModifier},
+        {"plain K passes", Key(40, 0, "k"), std::nullopt, NeedsModifier},
+        {"plain F12 passes", Key(111, 0, ""), std::nullopt, NeedsModifier},
+        {"Caps Lock is no Command", Key(40, CapsLock, "K"), std::nullopt, NeedsModifier},
+        {"a modifier key passes and leaves the title", MacKeyEvent{0xFFFF, Command, "", true},
+         std::nullopt, TypeShortcut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,6 +192,73 @@ TEST(HotkeyRecorder, KeysWithCommandOrControlBecomeTheShortcut)
             EXPECT_TRUE(recorder.Stopped.empty());
         }
     }
+}
+
+// A key that types no character is labelled with the name a PC keyboard prints on it, and so is
+// a keypad key whatever it types; a label an earlier version stored as the key code in brackets
+// shows the same name.
+TEST(HotkeyRecorder, KeysAreLabelledAsAPcKeyboardNamesThem)
+{
+    struct Case
+    {
+        quint32 code;
+        const char* characters;
+        const char* label;
+    };
+    const Case cases[] = {
+        {111, "", "F12"},     {122, "", "F1"},         {90, "", "F20"},        {115, "", "Home"},
+        {119, "", "End"},     {116, "", "Page Up"},    {121, "", "Page Down"}, {126, "", "Up"},
+        {125, "", "Down"},    {123, "", "Left"},       {124, "", "Right"},     {36, "", "Return"},
+        {48, "", "Tab"},      {117, "", "Delete"},     {51, "", "Backspace"},  {0x53, "1", "Num 1"},
+        {0x53, "", "Num 1"},  {0x52, "", "Num 0"},     {0x5C, "9", "Num 9"},   {0x41, ".", "Num ."},
+        {0x45, "+", "Num +"}, {0x4C, "", "Num Enter"}, {0x4E, "-", "Num -"},   {0x51, "=", "Num ="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeRecorder recorder;
+        recorder.StartRecording();
+        EXPECT_FALSE(
+            recorder.HandleKeyEvent(Key(c.code, Shift | Command, QString::fromUtf8(c.characters))));
+        const QString title = QStringLiteral("Ctrl+Shift+") + QString::fromUtf8(c.label);
+        EXPECT_EQ(recorder.Title, title);
+        const Recorded recorded(c.code, 0x300, QString::fromUtf8(c.label));
+        EXPECT_EQ(recorder.Told, std::vector<Recorded>(1, recorded));
+        EXPECT_EQ(HotkeyRecorder::FormatShortcut(0x300, QStringLiteral("[%1]").arg(c.code)), title);
+    }
+}
+
+// A refused key leaves its reason in the button while the modifiers that came with it are let
+// go; the next modifier pressed, or a key that makes the shortcut, replaces it.
+TEST(HotkeyRecorder, ARefusedKeyShowsWhyUntilTheNextTry)
+{
+    FakeRecorder recorder;
+    recorder.StartRecording();
+    recorder.FlagsChanged(Command | Shift);
+    EXPECT_TRUE(recorder.HandleKeyEvent(Key(0xFFFF, Command | Shift, "")));
+    EXPECT_EQ(recorder.Title, UnusableKey);
+    for (const quint64 released : {Command, quint64(0)}) {
+        EXPECT_TRUE(recorder.FlagsChanged(released));
+        EXPECT_EQ(recorder.Title, UnusableKey);
+    }
+    EXPECT_TRUE(recorder.FlagsChanged(Option));
+    EXPECT_EQ(recorder.Title, QStringLiteral("Alt + key"));
+    EXPECT_TRUE(recorder.HandleKeyEvent(Key(40, Option, "k")));
+    EXPECT_EQ(recorder.Title, NeedsModifier);
+    EXPECT_TRUE(recorder.FlagsChanged(0));
+    EXPECT_EQ(recorder.Title, NeedsModifier);
+    EXPECT_TRUE(recorder.IsRecording());
+    EXPECT_EQ(recorder.CurrentTitle, QStringLiteral("Ctrl+Alt+N"));
+
+    EXPECT_TRUE(recorder.FlagsChanged(Option | Command));
+    EXPECT_EQ(recorder.Title, QStringLiteral("Ctrl+Alt + key"));
+    EXPECT_FALSE(recorder.HandleKeyEvent(Key(40, Option | Command, "k")));
+    EXPECT_EQ(recorder.Title, QStringLiteral("Ctrl+Alt+K"));
+
+    // A cancel after a refusal shows the shortcut again.
+    recorder.StartRecording();
+    recorder.HandleKeyEvent(Key(40, 0, "k"));
+    recorder.HandleKeyEvent(Key(53, 0, ""));
+    EXPECT_EQ(recorder.Title, QStringLiteral("Ctrl+Alt+K"));
 }
 
 TEST(HotkeyRecorder, EscapeWithOrWithoutModifiersCancels)
