@@ -22,10 +22,12 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using Vellumory::Core::Storage::SaveNoteService;
 using Vellumory::Desktop::AppDelegate;
@@ -111,27 +113,32 @@ TEST_F(AppDelegateTest, TheSaveAfterTheLastKeyHoldsItsTextAlsoWhenKeysComeWhileI
     EXPECT_EQ(afterQuit.st_mtim.tv_nsec, saved.st_mtim.tv_nsec);
 }
 
-// The quit skips its save only while the note file is the one the last save wrote: a file that
-// another program deleted, shortened or replaced since gets the text again.
-TEST_F(AppDelegateTest, TheQuitWritesAgainWhatSomethingElseChangedAfterTheSave)
+// With nothing typed since the last save, the quit writes nothing, also when another program
+// has changed the note file since: its text stays. Only a note file that went away gets the text
+// again.
+TEST_F(AppDelegateTest, TheQuitLeavesAnotherProgramsChangeAndWritesAgainARemovedNote)
 {
     const QByteArray path = QFile::encodeName(SaveNoteService::FilePath());
+    const auto writeOther = [&](int flags) {
+        const int fd = ::open(path.constData(), flags, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "\xEF\xBB\xBFtheirs", 9), 9);
+        ::close(fd);
+    };
     const struct
     {
         const char* name;
         std::function<void()> change;
+        bool written;
     } cases[] = {
-        {"deleted", [&] { ::unlink(path.constData()); }},
-        {"shortened", [&] { ASSERT_EQ(::truncate(path.constData(), 3), 0); }},
+        {"deleted", [&] { ::unlink(path.constData()); }, true},
+        {"written in place", [&] { writeOther(O_WRONLY | O_TRUNC); }, false},
         {"replaced",
          [&] {
-             QFile other(SaveNoteService::FilePath() + QStringLiteral(".other"));
-             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-             other.write("other");
-             other.close();
-             ASSERT_EQ(::rename(QFile::encodeName(other.fileName()).constData(), path.constData()),
-                       0);
-         }},
+             ::unlink(path.constData());
+             writeOther(O_WRONLY | O_CREAT | O_EXCL);
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,10 +146,48 @@ TEST_F(AppDelegateTest, TheQuitWritesAgainWhatSomethingElseChangedAfterTheSave)
         delegate.TextView->setPlainText(typed);
         QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
         c.change();
-        EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
+        EXPECT_EQ(SaveNoteService::LatestChangeSaved(), !c.written);
         delegate.ApplicationShouldTerminate();
-        EXPECT_EQ(SaveNoteService::Load(), typed);
+        EXPECT_EQ(SaveNoteService::Load(), c.written ? typed : QStringLiteral("theirs"));
+        EXPECT_FALSE(QFile::exists(SaveNoteService::FilePath() + QStringLiteral(".conflict")));
     }
+}
+
+// Another program's change to the note file reaches the window while nothing waits to be
+// saved, with the caret where it was and no save of its own; one made while an edit waits is
+// kept aside by that edit's save.
+TEST_F(AppDelegateTest, AnotherProgramsChangeIsShownOrKeptAside)
+{
+    const QString path = SaveNoteService::FilePath();
+    const auto writeOther = [&](const QByteArray& text) {
+        QFile other(path + QStringLiteral(".other"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("\xEF\xBB\xBF" + text);
+        other.close();
+        ASSERT_EQ(::rename(QFile::encodeName(other.fileName()).constData(),
+                           QFile::encodeName(path).constData()),
+                  0);
+    };
+    auto* view = delegate.TextView;
+    view->setPlainText(QStringLiteral("one two three"));
+    QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+    view->SetSelectedRange({8, 0});
+
+    writeOther("one 2 three");
+    QTRY_COMPARE_WITH_TIMEOUT(view->Text(), QStringLiteral("one 2 three"), 20'000);
+    EXPECT_EQ(view->SelectedRange().Location, 6) << "before \"three\", as it was";
+    QTest::qWait(2 * int(SaveNoteService::DebounceDelay.count()));
+    EXPECT_TRUE(SaveNoteService::LatestChangeSaved()) << "showing their text saved nothing";
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".conflict")));
+
+    QTest::keyClicks(view, QStringLiteral("!"));
+    writeOther("their newer words");
+    QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+    EXPECT_EQ(view->Text(), QStringLiteral("one 2 !three"));
+    EXPECT_EQ(SaveNoteService::Load(), QStringLiteral("one 2 !three"));
+    QFile kept(path + QStringLiteral(".conflict"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("\xEF\xBB\xBFtheir newer words"));
 }
 
 namespace {

@@ -1,0 +1,34 @@
+#include "core/storage/NoteFileWatcher.h"
+
+#include <QFileInfo>
+#include <utility>
+
+namespace Vellumory::Core::Storage {
+
+NoteFileWatcher::NoteFileWatcher(const QString& notePath, std::function<void()> touched,
+                                 QObject* parent)
+    : QObject(parent), note_(notePath), folder_(QFileInfo(notePath).path()),
+      touched_(std::move(touched))
+{
+    settle_.setSingleShot(true);
+    settle_.setInterval(SettleDelay);
+    connect(&settle_, &QTimer::timeout, this, [this] {
+        Watch();
+        touched_();
+    });
+    const auto changed = [this] { settle_.start(); };
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
+    Watch();
+}
+
+void NoteFileWatcher::Watch()
+{
+    // The folder's watch sees files come, go and be renamed; the file's sees writes in place.
+    if (!watcher_.directories().contains(folder_) && QFileInfo(folder_).isDir())
+        watcher_.addPath(folder_);
+    if (!watcher_.files().contains(note_) && QFileInfo(note_).isFile())
+        watcher_.addPath(note_);
+}
+
+} // namespace Vellumory::Core::Storage
