@@ -249,6 +249,25 @@ TEST(AppDelegateLaunchTest, LaysTheNoteOutOnceAtTheWidthItKeeps)
     }
 }
 
+// A quit with nothing typed since the launch writes nothing: the note file stays the one that
+// was there.
+TEST(AppDelegateLaunchTest, AQuitWithNothingTypedWritesNothing)
+{
+    Vellumory::Platform::Defaults::Standard().Clear();
+    ASSERT_FALSE(SaveNoteService::SaveImmediate(QStringLiteral("saved before the launch")));
+    const QByteArray path = QFile::encodeName(SaveNoteService::FilePath());
+    struct stat before;
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    AppDelegate delegate;
+    delegate.DidFinishLaunching();
+    QCoreApplication::processEvents();
+    delegate.ApplicationShouldTerminate();
+    struct stat after;
+    ASSERT_EQ(::stat(path.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the quit wrote the note again";
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
 // A note of one line far longer than the window comes back from a launch, a key typed at its
 // end and the quit character for character, with the key.
 TEST(AppDelegateLaunchTest, ALongLineComesBackWithTheKeyTyped)
