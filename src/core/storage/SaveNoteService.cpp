@@ -302,15 +302,17 @@ std::error_code SaveAsync(Store& store, const QString& text, const std::stop_tok
     return failure.Code;
 }
 
-// Whether no change of the text waits to be saved: none since Load (which found the note file
-// or none), or the latest one has been written.
-bool NoChangeWaiting(Store& store, Loaded loadedAsWanted)
+// Whether no change of the text waits to be saved: the latest one has been written, or there
+// was none since Load read the note file as it stands. With welcomeIsNobodys, also the welcome
+// text, unchanged, counts as nothing to save.
+bool NoChangeWaiting(Store& store, bool welcomeIsNobodys)
 {
     if (store.ChangePending)
         return false;
     if (store.ChangedSinceLoad)
         return store.Worker && store.Worker->WroteLatest();
-    return store.LoadedAs == Loaded::AsItStands || store.LoadedAs == loadedAsWanted;
+    return store.LoadedAs == Loaded::AsItStands ||
+           (welcomeIsNobodys && store.LoadedAs == Loaded::Welcome);
 }
 
 SaveWorker& Worker(Store& store)
@@ -374,7 +376,7 @@ std::optional<QString> SaveNoteService::ReloadChangedNote()
 {
     Store& store = TheStore();
     // The welcome text is nobody's: a note file that turns up meanwhile takes its place.
-    if (!NoChangeWaiting(store, Loaded::Welcome))
+    if (!NoChangeWaiting(store, true))
         return std::nullopt;
     {
         const std::lock_guard lock(store.KnownLock);
@@ -440,7 +442,8 @@ void SaveNoteService::ObserveBackgroundSaves(std::function<void(const PathError&
 bool SaveNoteService::LatestChangeSaved()
 {
     Store& store = TheStore();
-    return NoChangeWaiting(store, Loaded::AsItStands) && FileIdentity::Of(store.NotePath);
+    // The welcome text is not on disk until saved.
+    return NoChangeWaiting(store, false) && FileIdentity::Of(store.NotePath);
 }
 
 PathError SaveNoteService::SaveImmediate(const QString& text)
