@@ -95,11 +95,12 @@ TEST_F(AppDelegateTest, TheSaveAfterTheLastKeyHoldsItsTextAlsoWhenKeysComeWhileI
                            [view] { QTest::keyClicks(view, QStringLiteral("\u00a0")); });
         QTest::qWait(int(SaveNoteService::DebounceDelay.count()) + 20);
         // A loaded machine can end the wait before the timer's turn; the next key comes after.
-        QTRY_VERIFY(view->document()->lastBlock().text().endsWith(QChar(0x00A0)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return view->document()->lastBlock().text().endsWith(QChar(0x00A0)); }));
     }
     QTest::keyClicks(view, QStringLiteral("end"));
     EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
-    QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+    ASSERT_TRUE(QTest::qWaitFor(SaveNoteService::LatestChangeSaved, 20'000));
     const QString typed = note + QStringLiteral("a\u00a0b\u00a0c\u00a0end");
     EXPECT_EQ(view->Text(), typed);
     EXPECT_EQ(SaveNoteService::Load(), typed);
@@ -144,7 +145,7 @@ TEST_F(AppDelegateTest, TheQuitLeavesAnotherProgramsChangeAndWritesAgainARemoved
         SCOPED_TRACE(c.name);
         const QString typed = QStringLiteral("typed before the note was ") + c.name;
         delegate.TextView->setPlainText(typed);
-        QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+        ASSERT_TRUE(QTest::qWaitFor(SaveNoteService::LatestChangeSaved, 20'000));
         c.change();
         EXPECT_EQ(SaveNoteService::LatestChangeSaved(), !c.written);
         delegate.ApplicationShouldTerminate();
@@ -170,11 +171,12 @@ TEST_F(AppDelegateTest, AnotherProgramsChangeIsShownOrKeptAside)
     };
     auto* view = delegate.TextView;
     view->setPlainText(QStringLiteral("one two three"));
-    QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+    ASSERT_TRUE(QTest::qWaitFor(SaveNoteService::LatestChangeSaved, 20'000));
     view->SetSelectedRange({8, 0});
 
     writeOther("one 2 three");
-    QTRY_COMPARE_WITH_TIMEOUT(view->Text(), QStringLiteral("one 2 three"), 20'000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->Text() == QStringLiteral("one 2 three"); }, 20'000));
     EXPECT_EQ(view->SelectedRange().Location, 6) << "before \"three\", as it was";
     QTest::qWait(2 * int(SaveNoteService::DebounceDelay.count()));
     EXPECT_TRUE(SaveNoteService::LatestChangeSaved()) << "showing their text saved nothing";
@@ -182,7 +184,7 @@ TEST_F(AppDelegateTest, AnotherProgramsChangeIsShownOrKeptAside)
 
     QTest::keyClicks(view, QStringLiteral("!"));
     writeOther("their newer words");
-    QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+    ASSERT_TRUE(QTest::qWaitFor(SaveNoteService::LatestChangeSaved, 20'000));
     EXPECT_EQ(view->Text(), QStringLiteral("one 2 !three"));
     EXPECT_EQ(SaveNoteService::Load(), QStringLiteral("one 2 !three"));
     QFile kept(path + QStringLiteral(".conflict"));
