@@ -1,5 +1,6 @@
 #include "core/storage/NoteFileWatcher.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <utility>
 
@@ -25,9 +26,20 @@ NoteFileWatcher::NoteFileWatcher(const QString& notePath, std::function<void()> 
 void NoteFileWatcher::Watch()
 {
     // The folder's watch sees files come, go and be renamed; the file's sees writes in place.
-    if (!watcher_.directories().contains(folder_) && QFileInfo(folder_).isDir())
-        watcher_.addPath(folder_);
-    if (!watcher_.files().contains(note_) && QFileInfo(note_).isFile())
+    QDir folder(folder_);
+    while (!folder.exists() && !folder.isRoot())
+        folder.setPath(QFileInfo(folder.path()).path());
+    const QString watched = folder.path();
+    for (const QString& other : watcher_.directories()) {
+        if (other != watched)
+            watcher_.removePath(other);
+    }
+    if (!watcher_.directories().contains(watched))
+        watcher_.addPath(watched);
+    // A file renamed over the note keeps no watch of the one it replaced.
+    if (watcher_.files().contains(note_))
+        watcher_.removePath(note_);
+    if (QFileInfo(note_).isFile())
         watcher_.addPath(note_);
 }
 
