@@ -3,7 +3,7 @@
 // ends when the editor has drawn its text at the restored place. The note was last closed with
 // the caret at its start, or at its end after Ctrl+End, and quit through the real quit path so
 // the stored caret and scroll offset are the program's own. A key typed into a long line in the
-// launched program is timed too.
+// launched program, and a quit with nothing typed, are timed too.
 
 #include "LaunchedNote.h"
 #include "desktop/ui/BlockCaretTextView.h"
@@ -96,6 +96,23 @@ void KeyInLongLine(benchmark::State& state)
     delegate->ApplicationShouldTerminate();
 }
 
+// The quit of the launched program with nothing typed, through the real quit path, on a note of
+// the size in bytes the argument says.
+void QuitWithNothingTyped(benchmark::State& state)
+{
+    PrepareNote(NoteOfSize(state.range(0)), false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto delegate = LaunchUntilDrawn();
+        state.ResumeTiming();
+        delegate->ApplicationShouldTerminate();
+        state.PauseTiming();
+        delegate.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 // The first launch of the process on an empty note, with the update check on and pointed at a
 // loopback port that only listens: the libraries and plugins the window and the check load
 // are part of the time, so run it alone (--benchmark_filter=FirstLaunch), one process per
@@ -124,6 +141,12 @@ BENCHMARK(LaunchToDrawnText)
     ->Args({0, 0})
     ->Args({5 * OneMegabyte, 0})
     ->Args({5 * OneMegabyte, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+BENCHMARK(QuitWithNothingTyped)
+    ->Arg(5 * OneMegabyte)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);

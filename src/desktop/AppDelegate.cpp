@@ -1,5 +1,6 @@
 #include "desktop/AppDelegate.h"
 
+#include "core/storage/NoteFileWatcher.h"
 #include "core/storage/SaveNoteService.h"
 #include "desktop/GlobalHotkeyService.h"
 #include "desktop/NotificationDelegate.h"
@@ -8,6 +9,7 @@
 #include "desktop/ShellLayout.h"
 #include "desktop/ThemesMenuDelegate.h"
 #include "desktop/TitleBarMenuDelegate.h"
+#include "desktop/sys/NearestCaret.h"
 #include "desktop/sys/NotificationService.h"
 #include "desktop/sys/Settings.h"
 #include "desktop/sys/ThemeService.h"
@@ -82,6 +84,8 @@ void AppDelegate::DidFinishLaunching()
     // Owned by the window.
     new SaveFailureIndicator(*Window);
     ObserveTextChanges();
+    new Core::Storage::NoteFileWatcher(
+        SaveNoteService::FilePath(), [this] { ShowNoteChangedElsewhere(); }, Window);
 
     // The gradient strip lies above the editor.
     GradientView->raise();
@@ -238,12 +242,29 @@ void AppDelegate::ObserveTextChanges()
     // The text is taken once the typing pauses, not at every key, and in pieces: copying a
     // large note at once would hold up the key that comes meanwhile. The reader is shared, as
     // it follows the document's edits and a piece reader is copied.
-    QObject::connect(TextView, &QPlainTextEdit::textChanged, TextView, [view = TextView] {
+    QObject::connect(TextView, &QPlainTextEdit::textChanged, TextView, [this, view = TextView] {
+        if (showingNoteFile_)
+            return;
         SaveNoteService::SaveDebounced(view, [view] {
             auto reader = std::make_shared<UI::DocumentTextReader>(*view->document());
             return [reader] { return (*reader)(); };
         });
     });
+}
+
+void AppDelegate::ShowNoteChangedElsewhere()
+{
+    std::optional<QString> text = SaveNoteService::ReloadChangedNote();
+    if (!text)
+        return;
+    const qsizetype caret =
+        Sys::NearestCaret::After(TextView->Text(), *text, TextView->SelectedRange().Location);
+    const float scroll = TextView->ScrollOffset();
+    showingNoteFile_ = true;
+    TextView->setPlainText(*text);
+    showingNoteFile_ = false;
+    TextView->SetSelectedRange({caret, 0});
+    TextView->SetScrollOffset(scroll);
 }
 
 void AppDelegate::RestoreCaretPosition()

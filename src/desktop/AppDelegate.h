@@ -147,6 +147,9 @@ private:
     void CreateThemesMenuDelegate();
     void CreateTitleBarMenuDelegate();
     void ObserveTextChanges();
+    // Shows the note file's text in place of the editor's when another program changed the file
+    // while no edit waited to be saved; the caret stays as near as it can.
+    void ShowNoteChangedElsewhere();
 
     // The menus of the menu bar, in its order, each from a table of its items.
     void AddApplicationMenu(std::function<void()> checkForUpdates);
@@ -169,6 +172,8 @@ private:
     std::unique_ptr<Platform::AppearanceObserver> appearanceObserver_;
     // The notification centre's delegate, which the centre does not own.
     std::unique_ptr<NotificationDelegate> notificationDelegate_;
+    // Set while the editor takes a text from the note file, which needs no save.
+    bool showingNoteFile_ = false;
 };
 
 } // namespace Vellumory::Desktop

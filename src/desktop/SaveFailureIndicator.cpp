@@ -3,6 +3,7 @@
 #include "core/storage/SaveNoteService.h"
 
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 
 namespace Vellumory::Desktop {
@@ -15,7 +16,7 @@ SaveFailureIndicator::SaveFailureIndicator(QWidget& window, std::FILE* log)
     : QObject(&window), window_(window), title_(window.windowTitle()), log_(log)
 {
     // Told on the saving thread; the outcomes reach this thread in the order they came.
-    SaveNoteService::ObserveBackgroundSaves([this](const std::error_code& failure) {
+    SaveNoteService::ObserveBackgroundSaves([this](const Core::Storage::PathError& failure) {
         QMetaObject::invokeMethod(
             this, [this, failure] { Record(failure); }, Qt::QueuedConnection);
     });
@@ -26,7 +27,7 @@ SaveFailureIndicator::~SaveFailureIndicator()
     SaveNoteService::ObserveBackgroundSaves({});
 }
 
-void SaveFailureIndicator::Record(const std::error_code& failure)
+void SaveFailureIndicator::Record(const Core::Storage::PathError& failure)
 {
     const bool failing = bool(failure);
     if (failing == failing_)
@@ -38,9 +39,9 @@ void SaveFailureIndicator::Record(const std::error_code& failure)
     // Written directly: the application keeps Qt's own messages off the console.
     std::fprintf(
         log_,
-        "Vellumory: the note could not be saved to %s (%s); it is tried again every %d seconds.\n",
-        qPrintable(QDir::toNativeSeparators(SaveNoteService::FilePath())),
-        failure.message().c_str(), int(SaveNoteService::RetryDelay.count()));
+        "Vellumory: the note could not be saved (%s: %s); it is tried again every %d seconds.\n",
+        qPrintable(QDir::toNativeSeparators(QFile::decodeName(failure.Path))),
+        failure.Code.message().c_str(), int(SaveNoteService::RetryDelay.count()));
     std::fflush(log_);
 }
 

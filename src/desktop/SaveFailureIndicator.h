@@ -3,10 +3,11 @@
 // Shows that the note is not on disk while its background saves fail: the window's title carries
 // a marker until a save goes through, and standard error gets one line for each run of failures.
 
+#include "core/storage/PathError.h"
+
 #include <QObject>
 #include <QString>
 #include <cstdio>
-#include <system_error>
 
 class QWidget;
 
@@ -25,8 +26,8 @@ public:
     SaveFailureIndicator(const SaveFailureIndicator&) = delete;
     SaveFailureIndicator& operator=(const SaveFailureIndicator&) = delete;
 
-    // How a save went: its failure, or none. On the window's thread.
-    void Record(const std::error_code& failure);
+    // How a save went: why and where it failed, or none. On the window's thread.
+    void Record(const Core::Storage::PathError& failure);
 
 private:
     QWidget& window_;

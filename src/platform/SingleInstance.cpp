@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 // flock, SO_PEERCRED and mkdtemp: Qt's QLockFile leaves a stale lock behind a killed process and
 // QLocalSocket does not tell who the peer is.
@@ -100,6 +101,7 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
         while (QLocalSocket* client = server_.nextPendingConnection())
             Accept(client);
     });
+    connect(&lockWatcher_, &QFileSystemWatcher::fileChanged, this, &SingleInstance::KeepLockFile);
 }
 
 SingleInstance::~SingleInstance()
@@ -113,6 +115,10 @@ SingleInstance::~SingleInstance()
 
 SingleInstance::Launch SingleInstance::HandOffToRunningInstance()
 {
+    // A running instance answers at this name even when its lock file has gone, and a launch
+    // that took a new lock file would be a second writer.
+    if (const QString socket = RuntimeSocket(); !socket.isEmpty() && AskRunningInstance(socket))
+        return Launch::HandedOver;
     const auto deadline = std::chrono::steady_clock::now() + kAnswerPatience;
     for (;;) {
         switch (TakeLock()) {
@@ -122,7 +128,7 @@ SingleInstance::Launch SingleInstance::HandOffToRunningInstance()
         case Lock::Unavailable:
             return Launch::Failed;
         case Lock::HeldElsewhere:
-            if (AskRunningInstance())
+            if (AskRunningInstance(AdvertisedSocket()))
                 return Launch::HandedOver;
             break;
         }
@@ -183,15 +189,32 @@ int SingleInstance::OpenLockFile()
     return fd;
 }
 
-bool SingleInstance::AskRunningInstance()
+QString SingleInstance::AdvertisedSocket() const
 {
     char buffer[4096];
     const ssize_t length = ::pread(lockFd_, buffer, sizeof buffer, 0);
     if (length <= 0)
+        return {};
+    return QFile::decodeName(QByteArray(buffer, length).trimmed());
+}
+
+QString SingleInstance::RuntimeSocket() const
+{
+    const QString runtime = PrivateRuntimeFolder();
+    if (runtime.isEmpty())
+        return {};
+    const QByteArray hash =
+        QCryptographicHash::hash(folder_.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QDir(runtime).filePath(
+        QStringLiteral("vellumory-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(hash)));
+}
+
+bool SingleInstance::AskRunningInstance(const QString& socketPath)
+{
+    if (socketPath.isEmpty())
         return false;
-    const QString path = QFile::decodeName(QByteArray(buffer, length).trimmed());
     QLocalSocket socket;
-    socket.connectToServer(path);
+    socket.connectToServer(socketPath);
     if (!socket.waitForConnected(kStepTimeoutMs) || !PeerIsThisUser(socket.socketDescriptor()))
         return false;
     socket.write(kReopen);
@@ -206,14 +229,10 @@ bool SingleInstance::AskRunningInstance()
 
 void SingleInstance::Listen()
 {
+    lockWatcher_.addPath(QDir(folder_).filePath(LockFileName));
     // Launches that find the lock held read this file for the socket: none until it listens.
     Advertise({});
-    const QString runtime = PrivateRuntimeFolder();
-    if (!runtime.isEmpty()) {
-        const QByteArray hash =
-            QCryptographicHash::hash(folder_.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-        const QString path = QDir(runtime).filePath(
-            QStringLiteral("vellumory-%1-%2").arg(::geteuid()).arg(QString::fromLatin1(hash)));
+    if (const QString path = RuntimeSocket(); !path.isEmpty()) {
         // This process holds the lock, so a socket of this name is left from an ended instance.
         RemoveStaleSocket(path);
         if (server_.listen(path)) {
@@ -229,6 +248,33 @@ void SingleInstance::Listen()
     const QString path = privateSocketFolder_ + QStringLiteral("/socket");
     if (server_.listen(path))
         Advertise(path);
+}
+
+void SingleInstance::KeepLockFile()
+{
+    const QString lockPath = QDir(folder_).filePath(LockFileName);
+    struct stat held;
+    struct stat named;
+    if (::fstat(lockFd_, &held) == 0 && ::stat(QFile::encodeName(lockPath), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        return;
+    // The whole folder may have gone: it is made again as the note store makes it.
+    ::mkdir(QFile::encodeName(folder_).constData(), 0700);
+    const int previous = std::exchange(lockFd_, -1);
+    if (TakeLock() == Lock::Held) {
+        ::close(previous);
+        Advertise(server_.fullServerName());
+    } else {
+        std::fprintf(
+            stderr, "vellumory: %s is gone and could not be taken again%s\n", qPrintable(lockPath),
+            qPrintable(failure_.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(failure_)));
+        if (lockFd_ >= 0)
+            ::close(lockFd_);
+        lockFd_ = previous;
+    }
+    // The watch followed the file that had the name.
+    lockWatcher_.removePath(lockPath);
+    lockWatcher_.addPath(lockPath);
 }
 
 void SingleInstance::Advertise(const QString& socketPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
@@ -9,9 +10,12 @@ namespace Vellumory::Platform {
 // Keeps one running instance, and so one writer, per note folder. A lock on a file in that
 // folder, held for the life of the process, decides which launch runs; the kernel lets it go
 // when the process ends, however it ends. The running instance listens on a local socket in a
-// folder only its user can enter and writes the socket's path into the lock file; a later launch
-// reads it there, asks the instance to reopen and exits. Both ends talk only to a peer of the
-// same user. A launch that can neither hold the lock nor reach its holder does not run.
+// folder only its user can enter, named after the note folder in the runtime folder when there
+// is one, and writes the socket's path into the lock file. A later launch first asks the
+// instance at that name to reopen, then tries the lock and the socket the lock file names; when
+// one answers it exits. Both ends talk only to a peer of the same user. A launch that can
+// neither hold the lock nor reach its holder does not run. A running instance whose lock file is
+// removed (or its whole folder) makes it again and takes it.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -51,8 +55,15 @@ private:
     };
     Lock TakeLock();
     int OpenLockFile();
-    bool AskRunningInstance();
+    // Asks the instance listening at socketPath to reopen; whether it did.
+    static bool AskRunningInstance(const QString& socketPath);
+    // The socket the lock file names.
+    QString AdvertisedSocket() const;
+    // The socket's name in the runtime folder, or none when there is no private one.
+    QString RuntimeSocket() const;
     void Listen();
+    // Makes the lock file again, and takes it, once the one this process holds has no name left.
+    void KeepLockFile();
     void Advertise(const QString& socketPath);
     void Accept(class QLocalSocket* client);
 
@@ -61,6 +72,7 @@ private:
     QString failure_;
     QString privateSocketFolder_;
     QLocalServer server_;
+    QFileSystemWatcher lockWatcher_;
 };
 
 } // namespace Vellumory::Platform

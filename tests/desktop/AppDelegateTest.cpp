@@ -24,11 +24,13 @@
 #include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using Vellumory::Core::Storage::SaveNoteService;
 using Vellumory::Desktop::AppDelegate;
@@ -107,11 +109,12 @@ TEST_F(AppDelegateTest, TheSaveAfterTheLastKeyHoldsItsTextAlsoWhenKeysComeWhileI
                            [view] { QTest::keyClicks(view, QStringLiteral("\u00a0")); });
         QTest::qWait(int(SaveNoteService::DebounceDelay.count()) + 20);
         // A loaded machine can end the wait before the timer's turn; the next key comes after.
-        QTRY_VERIFY(view->document()->lastBlock().text().endsWith(QChar(0x00A0)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return view->document()->lastBlock().text().endsWith(QChar(0x00A0)); }));
     }
     QTest::keyClicks(view, QStringLiteral("end"));
     EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
-    QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+    ASSERT_TRUE(QTest::qWaitFor(SaveNoteService::LatestChangeSaved, 20'000));
     const QString typed = note + QStringLiteral("a\u00a0b\u00a0c\u00a0end");
     EXPECT_EQ(view->Text(), typed);
     EXPECT_EQ(SaveNoteService::Load(), typed);
@@ -132,7 +135,7 @@ TEST_F(AppDelegateTest, KeysThatNeverPauseAreSavedWithATextTheEditorHeld)
 {
     auto* view = delegate.TextView;
     view->setPlainText(NoteOfManyPieces());
-    QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+    ASSERT_TRUE(QTest::qWaitFor(SaveNoteService::LatestChangeSaved, 20'000));
     QFile file(SaveNoteService::FilePath());
     const auto noteBytes = [&file] {
         file.close();
@@ -170,38 +173,82 @@ TEST_F(AppDelegateTest, KeysThatNeverPauseAreSavedWithATextTheEditorHeld)
         << "the saved text is none the editor held";
 }
 
-// The quit skips its save only while the note file is the one the last save wrote: a file that
-// another program deleted, shortened or replaced since gets the text again.
-TEST_F(AppDelegateTest, TheQuitWritesAgainWhatSomethingElseChangedAfterTheSave)
+// With nothing typed since the last save, the quit writes nothing, also when another program
+// has changed the note file since: its text stays. Only a note file that went away gets the text
+// again.
+TEST_F(AppDelegateTest, TheQuitLeavesAnotherProgramsChangeAndWritesAgainARemovedNote)
 {
     const QByteArray path = QFile::encodeName(SaveNoteService::FilePath());
+    const auto writeOther = [&](int flags) {
+        const int fd = ::open(path.constData(), flags, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "\xEF\xBB\xBFtheirs", 9), 9);
+        ::close(fd);
+    };
     const struct
     {
         const char* name;
         std::function<void()> change;
+        bool written;
     } cases[] = {
-        {"deleted", [&] { ::unlink(path.constData()); }},
-        {"shortened", [&] { ASSERT_EQ(::truncate(path.constData(), 3), 0); }},
+        {"deleted", [&] { ::unlink(path.constData()); }, true},
+        {"written in place", [&] { writeOther(O_WRONLY | O_TRUNC); }, false},
         {"replaced",
          [&] {
-             QFile other(SaveNoteService::FilePath() + QStringLiteral(".other"));
-             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-             other.write("other");
-             other.close();
-             ASSERT_EQ(::rename(QFile::encodeName(other.fileName()).constData(), path.constData()),
-                       0);
-         }},
+             ::unlink(path.constData());
+             writeOther(O_WRONLY | O_CREAT | O_EXCL);
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString typed = QStringLiteral("typed before the note was ") + c.name;
         delegate.TextView->setPlainText(typed);
-        QTRY_VERIFY_WITH_TIMEOUT(SaveNoteService::LatestChangeSaved(), 20'000);
+        ASSERT_TRUE(QTest::qWaitFor(SaveNoteService::LatestChangeSaved, 20'000));
         c.change();
-        EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
+        EXPECT_EQ(SaveNoteService::LatestChangeSaved(), !c.written);
         delegate.ApplicationShouldTerminate();
-        EXPECT_EQ(SaveNoteService::Load(), typed);
+        EXPECT_EQ(SaveNoteService::Load(), c.written ? typed : QStringLiteral("theirs"));
+        EXPECT_FALSE(QFile::exists(SaveNoteService::FilePath() + QStringLiteral(".conflict")));
     }
+}
+
+// Another program's change to the note file reaches the window while nothing waits to be
+// saved, with the caret where it was and no save of its own; one made while an edit waits is
+// kept aside by that edit's save.
+TEST_F(AppDelegateTest, AnotherProgramsChangeIsShownOrKeptAside)
+{
+    const QString path = SaveNoteService::FilePath();
+    const auto writeOther = [&](const QByteArray& text) {
+        QFile other(path + QStringLiteral(".other"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("\xEF\xBB\xBF" + text);
+        other.close();
+        ASSERT_EQ(::rename(QFile::encodeName(other.fileName()).constData(),
+                           QFile::encodeName(path).constData()),
+                  0);
+    };
+    auto* view = delegate.TextView;
+    view->setPlainText(QStringLiteral("one two three"));
+    ASSERT_TRUE(QTest::qWaitFor(SaveNoteService::LatestChangeSaved, 20'000));
+    view->SetSelectedRange({8, 0});
+
+    writeOther("one 2 three");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->Text() == QStringLiteral("one 2 three"); }, 20'000));
+    EXPECT_EQ(view->SelectedRange().Location, 6) << "before \"three\", as it was";
+    QTest::qWait(2 * int(SaveNoteService::DebounceDelay.count()));
+    EXPECT_TRUE(SaveNoteService::LatestChangeSaved()) << "showing their text saved nothing";
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".conflict")));
+
+    QTest::keyClicks(view, QStringLiteral("!"));
+    writeOther("their newer words");
+    ASSERT_TRUE(QTest::qWaitFor(SaveNoteService::LatestChangeSaved, 20'000));
+    EXPECT_EQ(view->Text(), QStringLiteral("one 2 !three"));
+    EXPECT_EQ(SaveNoteService::Load(), QStringLiteral("one 2 !three"));
+    QFile kept(path + QStringLiteral(".conflict"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("\xEF\xBB\xBFtheir newer words"));
 }
 
 namespace {
@@ -261,6 +308,25 @@ TEST(AppDelegateLaunchTest, LaysTheNoteOutOnceAtTheWidthItKeeps)
         EXPECT_EQ(line.width() + 2 * document.documentMargin(),
                   delegate.TextView->viewport()->width());
     }
+}
+
+// A quit with nothing typed since the launch writes nothing: the note file stays the one that
+// was there.
+TEST(AppDelegateLaunchTest, AQuitWithNothingTypedWritesNothing)
+{
+    Vellumory::Platform::Defaults::Standard().Clear();
+    ASSERT_FALSE(SaveNoteService::SaveImmediate(QStringLiteral("saved before the launch")));
+    const QByteArray path = QFile::encodeName(SaveNoteService::FilePath());
+    struct stat before;
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    AppDelegate delegate;
+    delegate.DidFinishLaunching();
+    QCoreApplication::processEvents();
+    delegate.ApplicationShouldTerminate();
+    struct stat after;
+    ASSERT_EQ(::stat(path.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the quit wrote the note again";
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 // A note of one line far longer than the window comes back from a launch, a key typed at its

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using Vellumory::Core::Storage::PathError;
 using Vellumory::Core::Storage::SaveNoteService;
 using Vellumory::Desktop::SaveFailureIndicator;
 using namespace Qt::StringLiterals;
@@ -44,40 +45,41 @@ protected:
 
 TEST_F(SaveFailureIndicatorTest, TheTitleIsMarkedWhileSavesFailAndEachRunIsLoggedOnce)
 {
-    const auto full = std::make_error_code(std::errc::no_space_on_device);
+    const PathError full{std::make_error_code(std::errc::no_space_on_device),
+                         "/notes/note.md.tmp-1"};
+    const PathError refused{std::make_error_code(std::errc::permission_denied), "/notes"};
     const struct
     {
-        std::error_code Outcome;
+        PathError Outcome;
         QString Title;
         qsizetype Lines;
     } steps[] = {
-        {{}, u"Vellumory"_s, 0}, {full, Marked, 1},
-        {full, Marked, 1},       {std::make_error_code(std::errc::permission_denied), Marked, 1},
-        {{}, u"Vellumory"_s, 1}, {{}, u"Vellumory"_s, 1},
-        {full, Marked, 2},
+        {{}, u"Vellumory"_s, 0}, {full, Marked, 1},       {full, Marked, 1}, {refused, Marked, 1},
+        {{}, u"Vellumory"_s, 1}, {{}, u"Vellumory"_s, 1}, {full, Marked, 2},
     };
     for (const auto& step : steps) {
         indicator_->Record(step.Outcome);
-        EXPECT_EQ(window_->windowTitle(), step.Title) << step.Outcome.message();
-        EXPECT_EQ(Lines(log_.get()).size(), step.Lines) << step.Outcome.message();
+        EXPECT_EQ(window_->windowTitle(), step.Title) << step.Outcome.Code.message();
+        EXPECT_EQ(Lines(log_.get()).size(), step.Lines) << step.Outcome.Code.message();
     }
     const QStringList lines = Lines(log_.get());
-    EXPECT_TRUE(lines.last().contains(QDir::toNativeSeparators(SaveNoteService::FilePath())));
-    EXPECT_TRUE(lines.last().contains(QString::fromStdString(full.message())));
+    EXPECT_TRUE(lines.last().contains(u"/notes/note.md.tmp-1"_s)) << qPrintable(lines.last());
+    EXPECT_TRUE(lines.last().contains(QString::fromStdString(full.Code.message())));
 }
 
 TEST_F(SaveFailureIndicatorTest, ARefusedBackgroundSaveMarksTheTitleUntilOneGoesThrough)
 {
-    // A folder with a file in it at the temporary file's name refuses every save.
-    const QString blocker = SaveNoteService::FilePath() + u".tmp"_s;
-    ASSERT_TRUE(QDir().mkpath(blocker));
-    QFile inside(blocker + u"/inside"_s);
-    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
-    inside.close();
+    // A file where the note's folder belongs refuses every save.
+    const QString blocker = QFileInfo(SaveNoteService::FilePath()).path();
+    QDir(blocker).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(blocker).path()));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
 
     SaveNoteService::SaveDebounced(u"refused"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window_->windowTitle() == Marked; }, 30'000));
-    QDir(blocker).removeRecursively();
+    ASSERT_TRUE(file.remove());
     EXPECT_TRUE(QTest::qWaitFor([&] { return window_->windowTitle() == u"Vellumory"_s; }, 30'000));
     EXPECT_EQ(Lines(log_.get()).size(), 1);
 

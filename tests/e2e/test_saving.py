@@ -19,15 +19,22 @@ class Saving(VellumoryTestCase):
         self.desktop.key("ctrl+a")
         self.desktop.type(text)
 
-    def test_whatever_sits_at_the_temporary_name_the_note_is_saved_and_quit_is_prompt(self):
+    def test_whatever_sits_at_the_temporary_name_the_note_is_saved_and_it_is_left_alone(self):
         other = os.path.join(self.desktop.root, "other.txt")
         temporary = self.note_path + ".tmp"
+
+        def folder_with_a_file():
+            os.mkdir(temporary)
+            with open(os.path.join(temporary, "inside"), "w", encoding="utf-8") as f:
+                f.write("a file of the user's")
+
         cases = {
-            "a pipe": lambda: os.mkfifo(temporary),
-            "a folder": lambda: os.mkdir(temporary),
-            "a link to another file": lambda: os.symlink(other, temporary),
+            "a pipe": (lambda: os.mkfifo(temporary), stat.S_ISFIFO),
+            "a folder": (lambda: os.mkdir(temporary), stat.S_ISDIR),
+            "a folder with a file inside": (folder_with_a_file, stat.S_ISDIR),
+            "a link to another file": (lambda: os.symlink(other, temporary), stat.S_ISLNK),
         }
-        for name, place in cases.items():
+        for name, (place, kind) in cases.items():
             with self.subTest(name):
                 with open(other, "w", encoding="utf-8") as f:
                     f.write("another file of the user's")
@@ -37,7 +44,6 @@ class Saving(VellumoryTestCase):
                 self.replace_note(f"typed over {name}")
                 self.assertTrue(wait_until(lambda: self.note_text() == f"typed over {name}",
                                            timeout=20), self.note_bytes())
-                place()
                 self.desktop.type(" and quit")
                 quit_pressed = time.monotonic()
                 self.desktop.key("ctrl+q")
@@ -46,7 +52,15 @@ class Saving(VellumoryTestCase):
                 self.assertEqual(self.note_text(), f"typed over {name} and quit")
                 with open(other, encoding="utf-8") as f:
                     self.assertEqual(f.read(), "another file of the user's")
-                self.assertFalse(os.path.lexists(temporary))
+                self.assertTrue(kind(os.lstat(temporary).st_mode), name)
+                if name == "a folder with a file inside":
+                    self.assertEqual(os.listdir(temporary), ["inside"])
+                self.assertEqual(sorted(os.listdir(self.note_folder)),
+                                 ["instance.lock", "note.md", "note.md.tmp"])
+                if os.path.isdir(temporary) and not os.path.islink(temporary):
+                    shutil.rmtree(temporary)
+                else:
+                    os.remove(temporary)
 
     def test_a_note_linked_to_what_is_no_regular_file_leaves_it_as_it_was(self):
         documents = os.path.join(self.desktop.root, "Documents")
@@ -92,7 +106,7 @@ class Saving(VellumoryTestCase):
     def test_while_saves_fail_the_title_says_so_until_one_goes_through(self):
         errors = os.path.join(self.desktop.root, "stderr.txt")
         with open(errors, "wb") as stderr:
-            app = self.launch(stderr=stderr)
+            app = self.launch(stderr=stderr, respect_file_modes=True)
         self.replace_note("saved")
         self.assertTrue(wait_until(lambda: self.note_text() == "saved", timeout=20))
 
@@ -100,9 +114,8 @@ class Saving(VellumoryTestCase):
             return self.desktop.xdotool("getwindowname", app.window).strip()
 
         self.assertEqual(title(), "Vellumory")
-        # A folder with a file in it at the temporary name refuses every save.
-        blocker = self.note_path + ".tmp"
-        os.makedirs(os.path.join(blocker, "inside"))
+        # A note folder that may not be written refuses every save.
+        os.chmod(self.note_folder, 0o500)
         self.desktop.type(" and typed")
         self.assertTrue(wait_until(lambda: title() == "Vellumory \u2014 Not Saved", timeout=20),
                         title())
@@ -112,10 +125,10 @@ class Saving(VellumoryTestCase):
         with open(errors, encoding="utf-8") as f:
             told = [line for line in f if "could not be saved" in line]
         self.assertEqual(len(told), 1, told)
-        self.assertIn(self.note_path, told[0])
+        self.assertIn(f"({self.note_folder}: Permission denied)", told[0])
         self.assertEqual(self.note_text(), "saved")
 
-        shutil.rmtree(blocker)
+        os.chmod(self.note_folder, 0o700)
         self.assertTrue(wait_until(lambda: title() == "Vellumory", timeout=20), title())
         self.assertEqual(self.note_text(), "saved and typed")
 

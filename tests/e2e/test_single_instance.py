@@ -3,6 +3,7 @@
 import fcntl
 import hashlib
 import os
+import shutil
 import socket
 import stat
 import subprocess
@@ -109,6 +110,55 @@ class SingleInstance(VellumoryTestCase):
                 self.assertEqual(app.process.returncode, 0)
                 if blocker:
                     self.assertTrue(os.path.isdir(os.path.join(blocker, "inside")))
+
+    def lock_is_held(self):
+        """Whether a process holds the lock file of the note folder."""
+        try:
+            with open(os.path.join(self.note_folder, "instance.lock"), "rb") as lock:
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                fcntl.flock(lock, fcntl.LOCK_UN)
+                return False
+        except BlockingIOError:
+            return True
+        except FileNotFoundError:
+            return False
+
+    def test_a_launch_after_the_lock_or_its_folder_went_hands_over(self):
+        removals = {
+            "the lock file": lambda: os.remove(os.path.join(self.note_folder, "instance.lock")),
+            # The running instance may make its lock file again before the folder goes.
+            "the note folder": lambda: shutil.rmtree(self.note_folder, ignore_errors=True),
+        }
+        for name, remove in removals.items():
+            with self.subTest(name):
+                app = self.launch()
+                self.desktop.xdotool("key", "ctrl+alt+n")
+                self.assertTrue(wait_until(lambda: app.find_window() is None, timeout=30),
+                                "the note is still shown")
+                remove()
+                self.assertTrue(wait_until(self.lock_is_held, timeout=20),
+                                "the running instance did not take its lock again")
+                second = self.start()
+                wait_until(lambda: second.poll() is not None and self.note_windows() or
+                           len(self.note_windows()) > 1, timeout=30)
+                self.assertEqual(self.note_windows(), [app.window])
+                self.assertEqual(self.exit_status(second), 0)
+                self.assertIsNone(app.process.poll())
+                app.stop()
+                self.assertEqual(app.process.returncode, 0)
+
+    def test_a_launch_right_after_the_lock_went_hands_over(self):
+        app = self.launch()
+        os.remove(os.path.join(self.note_folder, "instance.lock"))
+        second = self.start()
+        wait_until(lambda: second.poll() is not None or len(self.note_windows()) > 1,
+                   timeout=30)
+        self.assertEqual(self.note_windows(), [app.window])
+        self.assertEqual(self.exit_status(second), 0)
+
+    def note_windows(self):
+        """The shown note windows on the desktop."""
+        return self.desktop.xdotool("search", "--onlyvisible", "--name", "^Vellumory$").split()
 
     def test_idle_connections_are_closed(self):
         app = self.launch()

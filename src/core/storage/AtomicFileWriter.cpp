@@ -38,20 +38,9 @@ std::error_code WriteAll(int fd, QByteArrayView bytes, const std::stop_token& to
     return {};
 }
 
-// Removes whatever stands at path: a folder only when it is empty.
-std::error_code RemoveAnything(const QByteArray& path)
-{
-    if (::unlink(path.constData()) == 0 || errno == ENOENT)
-        return {};
-    if ((errno == EISDIR || errno == EPERM) && ::rmdir(path.constData()) == 0)
-        return {};
-    return LastError();
-}
-
 // Writes bytes to the new file fd, created at path, flushes and closes it; removes it again
 // when that fails.
-std::error_code Fill(int fd, const QByteArray& path, QByteArrayView bytes,
-                     const std::stop_token& token)
+PathError Fill(int fd, const QByteArray& path, QByteArrayView bytes, const std::stop_token& token)
 {
     std::error_code failure = WriteAll(fd, bytes, token);
     if (!failure && ::fsync(fd) != 0)
@@ -60,22 +49,16 @@ std::error_code Fill(int fd, const QByteArray& path, QByteArrayView bytes,
         failure = LastError();
     if (failure)
         ::unlink(path.constData());
-    return failure;
+    return {failure, failure ? path : QByteArray()};
+}
+
+// The folder that holds path.
+QByteArray FolderOf(const QByteArray& path)
+{
+    return path.left(path.lastIndexOf('/'));
 }
 
 } // namespace
-
-std::error_code AtomicFileWriter::WriteTemporary(const QByteArray& tempPath, QByteArrayView bytes,
-                                                 const std::stop_token& token)
-{
-    if (const std::error_code removed = RemoveAnything(tempPath))
-        return removed;
-    const int fd =
-        ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return LastError();
-    return Fill(fd, tempPath, bytes, token);
-}
 
 AtomicFileWriter::Fresh AtomicFileWriter::WriteFreshTemporary(const QByteArray& path,
                                                               QByteArrayView bytes, mode_t mode,
@@ -86,26 +69,25 @@ AtomicFileWriter::Fresh AtomicFileWriter::WriteFreshTemporary(const QByteArray& 
     QByteArray tempPath = path + ".tmp-XXXXXX";
     const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
     if (fd < 0)
-        return {{}, LastError()};
+        return {{}, {LastError(), FolderOf(path)}};
     if (::fchmod(fd, mode) != 0) {
         const std::error_code failure = LastError();
         ::close(fd);
         ::unlink(tempPath.constData());
-        return {{}, failure};
+        return {{}, {failure, tempPath}};
     }
-    std::error_code failure = Fill(fd, tempPath, bytes, token);
-    return {failure ? QByteArray() : std::move(tempPath), failure};
+    PathError failure = Fill(fd, tempPath, bytes, token);
+    return {failure ? QByteArray() : std::move(tempPath), std::move(failure)};
 }
 
-std::error_code AtomicFileWriter::Replace(const QByteArray& tempPath, const QByteArray& path)
+PathError AtomicFileWriter::Replace(const QByteArray& tempPath, const QByteArray& path)
 {
     if (::rename(tempPath.constData(), path.constData()) != 0) {
         const std::error_code failure = LastError();
         ::unlink(tempPath.constData());
-        return failure;
+        return {failure, path};
     }
-    const QByteArray folder = path.left(path.lastIndexOf('/'));
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,34 +39,65 @@ const QString SaveNoteService::WelcomeText = QStringLiteral(
 
 namespace {
 
-// The store's state, set up on first use. Background saves use only the encoded paths and POSIX
-// or standard calls, none of Qt's process-wide objects, so that they can still end safely while
-// the process exits.
-// Tells one state of a file apart from another: its inode, and its size and time of change.
+// Tells one state of a regular file apart from another: its inode, and its size and time of
+// modification, which a rename leaves as they are.
 struct FileIdentity
 {
     dev_t Device;
     ino_t Inode;
     off_t Size;
-    timespec Changed;
+    timespec Modified;
 
-    // The identity of what path leads to, or none when nothing is there.
+    // The identity of the regular file that path leads to, or none when there is none.
     static std::optional<FileIdentity> Of(const QByteArray& path)
     {
         struct stat info
         {};
         if (::stat(path.constData(), &info) != 0)
             return std::nullopt;
-        return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_ctim};
+        return From(info);
+    }
+
+    // The identity of the open file fd.
+    static std::optional<FileIdentity> OfOpen(int fd)
+    {
+        struct stat info
+        {};
+        if (::fstat(fd, &info) != 0)
+            return std::nullopt;
+        return From(info);
     }
 
     bool operator==(const FileIdentity& other) const
     {
         return Device == other.Device && Inode == other.Inode && Size == other.Size &&
-               Changed.tv_sec == other.Changed.tv_sec && Changed.tv_nsec == other.Changed.tv_nsec;
+               Modified.tv_sec == other.Modified.tv_sec &&
+               Modified.tv_nsec == other.Modified.tv_nsec;
+    }
+
+private:
+    static std::optional<FileIdentity> From(const struct stat& info)
+    {
+        if (!S_ISREG(info.st_mode))
+            return std::nullopt;
+        return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
     }
 };
 
+// What the editor held as the last Load left it.
+enum class Loaded
+{
+    // The note file's text, read as it stands.
+    AsItStands,
+    // The welcome text: there was no note file.
+    Welcome,
+    // A text that is not the file's: it could not be read as it stands.
+    Otherwise,
+};
+
+// The store's state, set up on first use. Background saves use only the encoded paths and POSIX
+// or standard calls, none of Qt's process-wide objects, so that they can still end safely while
+// the process exits.
 struct Store
 {
     const QString FilePath =
@@ -78,10 +110,13 @@ struct Store
 
     // Set by a Load that found something at the note's path without reading it as it stands.
     std::atomic<bool> KeepAside = false;
+    std::atomic<Loaded> LoadedAs = Loaded::Welcome;
+    // Set by the first change after a Load.
+    std::atomic<bool> ChangedSinceLoad = false;
 
     // Told how each background save went; guarded by ObserverLock.
     std::mutex ObserverLock;
-    std::function<void(const std::error_code&)> Observer;
+    std::function<void(const PathError&)> Observer;
 
     // The debounce of SaveDebounced with a text reader: a timer and the reading it starts, both
     // owned by the reader's owner, on its thread's event loop.
@@ -93,11 +128,12 @@ struct Store
     // When the oldest change that no reading has taken yet was made; none when there is none.
     std::optional<std::chrono::steady_clock::time_point> WaitingSince;
 
-    // What the note's path led to right after the last background save wrote it; guarded by
-    // WrittenLock. Something else there later (the file deleted, edited or replaced by another
-    // program) means the note file no longer holds what was written.
-    std::mutex WrittenLock;
-    std::optional<FileIdentity> Written;
+    // The note file as the store last read or wrote it, or none when there was none; unknown
+    // (Looked unset) until the first Load or save. Guarded by KnownLock, which a save holds
+    // from its look at the note's path to its rename, so that no look comes in between.
+    std::mutex KnownLock;
+    bool Looked = false;
+    std::optional<FileIdentity> Known;
 
     // Started by the first debounced save, so that a process that never schedules one (or
     // forks before) has no thread of the store. Last, so it is destroyed first: at exit its
@@ -177,53 +213,80 @@ Destination ChooseDestination(const QByteArray& notePath, bool keepAside)
     return {notePath, std::nullopt, true};
 }
 
-// Moves what stands at path to the first free one of path.unreadable, path.unreadable-2, ...
-std::error_code MoveAside(const QByteArray& path)
+// Moves what stands at path to the first free one of path + suffix, then -2, -3, ... after it,
+// and tells standard error where it went and why (what follows path in the sentence).
+PathError MoveAside(const QByteArray& path, const char* suffix, const char* why)
 {
     for (int number = 1;; ++number) {
-        QByteArray aside = path + ".unreadable";
+        QByteArray aside = path + suffix;
         if (number > 1)
             aside += '-' + QByteArray::number(number);
         struct stat existing;
         if (::lstat(aside.constData(), &existing) == 0)
             continue;
         if (errno != ENOENT)
-            return LastError();
-        if (::rename(path.constData(), aside.constData()) == 0 || errno == ENOENT)
-            return {};
-        return LastError();
+            return {LastError(), aside};
+        if (::rename(path.constData(), aside.constData()) != 0)
+            return errno == ENOENT ? PathError() : PathError{LastError(), path};
+        // Written directly: the store needs nothing of Qt's to tell it.
+        std::fprintf(stderr, "Vellumory: %s %s; it was kept as %s.\n", path.constData(), why,
+                     aside.constData());
+        std::fflush(stderr);
+        return {};
     }
 }
 
-// The save itself, run while holding WriteGate: the folder, the temporary file, then the rename
-// over the note. A stop request ends it before the rename and leaves the note file untouched.
-std::error_code WriteNote(Store& store, const QString& text, const std::stop_token& token)
+// Whether another program has written or replaced the note file since the store last read or
+// wrote it. Called holding KnownLock.
+bool ChangedElsewhere(const Store& store)
+{
+    if (!store.Looked)
+        return false;
+    const std::optional<FileIdentity> current = FileIdentity::Of(store.NotePath);
+    return current && current != store.Known;
+}
+
+void SetKnown(Store& store, std::optional<FileIdentity> identity)
+{
+    const std::lock_guard lock(store.KnownLock);
+    store.Looked = true;
+    store.Known = identity;
+}
+
+// The save itself, run while holding WriteGate: the folder, a temporary file of a new name,
+// then the rename over the note, after what stands there has been kept aside if need be. A stop
+// request ends it before the rename and leaves the note file untouched.
+PathError WriteNote(Store& store, const QString& text, const std::stop_token& token)
 {
     if (const std::error_code failure = SaveNoteService::EnsureDirectory())
-        return failure;
+        return {failure, store.Folder};
     if (token.stop_requested())
-        return std::make_error_code(std::errc::operation_canceled);
+        return {std::make_error_code(std::errc::operation_canceled), {}};
     const Destination destination = ChooseDestination(store.NotePath, store.KeepAside);
-    const QByteArray bytes = NoteCodec::Encode(text);
-    QByteArray tempPath = store.NotePath + ".tmp";
-    if (destination.LinkedMode) {
-        AtomicFileWriter::Fresh written = AtomicFileWriter::WriteFreshTemporary(
-            destination.Path, bytes, *destination.LinkedMode, token);
-        if (written.Failure)
-            return written.Failure;
-        tempPath = std::move(written.Path);
-    } else if (const std::error_code failure =
-                   AtomicFileWriter::WriteTemporary(tempPath, bytes, token)) {
+    const AtomicFileWriter::Fresh written = AtomicFileWriter::WriteFreshTemporary(
+        destination.Path, NoteCodec::Encode(text), destination.LinkedMode.value_or(0600), token);
+    if (written.Failure)
+        return written.Failure;
+    // The rename keeps the file's inode, size and time of modification.
+    const std::optional<FileIdentity> identity = FileIdentity::Of(written.Path);
+    const std::lock_guard lock(store.KnownLock);
+    PathError failure;
+    if (destination.KeepAside)
+        failure = MoveAside(store.NotePath, ".unreadable", "could not be read as a note");
+    else if (ChangedElsewhere(store))
+        failure = MoveAside(destination.Path, ".conflict",
+                            "was changed by another program while the window held unsaved edits");
+    if (failure) {
+        ::unlink(written.Path.constData());
         return failure;
-    }
-    if (destination.KeepAside) {
-        if (const std::error_code failure = MoveAside(store.NotePath)) {
-            ::unlink(tempPath.constData());
-            return failure;
-        }
     }
     store.KeepAside = false;
-    return AtomicFileWriter::Replace(tempPath, destination.Path);
+    failure = AtomicFileWriter::Replace(written.Path, destination.Path);
+    if (!failure) {
+        store.Looked = true;
+        store.Known = identity;
+    }
+    return failure;
 }
 
 // The serialised background save: waits for WriteGate, a wait that token cancels, then writes.
@@ -232,17 +295,26 @@ std::error_code SaveAsync(Store& store, const QString& text, const std::stop_tok
     if (!store.WriteGate.Acquire(token))
         return std::make_error_code(std::errc::operation_canceled);
     const GateHold hold{store.WriteGate};
-    const std::error_code failure = WriteNote(store, text, token);
-    {
-        const std::lock_guard lock(store.WrittenLock);
-        store.Written = failure ? std::nullopt : FileIdentity::Of(store.NotePath);
-    }
-    if (failure != std::errc::operation_canceled) {
+    const PathError failure = WriteNote(store, text, token);
+    if (failure.Code != std::errc::operation_canceled) {
         const std::lock_guard lock(store.ObserverLock);
         if (store.Observer)
             store.Observer(failure);
     }
-    return failure;
+    return failure.Code;
+}
+
+// Whether no change of the text waits to be saved: the latest one has been written, or there
+// was none since Load read the note file as it stands. With welcomeIsNobodys, also the welcome
+// text, unchanged, counts as nothing to save.
+bool NoChangeWaiting(Store& store, bool welcomeIsNobodys)
+{
+    if (store.ChangePending)
+        return false;
+    if (store.ChangedSinceLoad)
+        return store.Worker && store.Worker->WroteLatest();
+    return store.LoadedAs == Loaded::AsItStands ||
+           (welcomeIsNobodys && store.LoadedAs == Loaded::Welcome);
 }
 
 SaveWorker& Worker(Store& store)
@@ -287,20 +359,48 @@ QString SaveNoteService::Load()
     Store& store = TheStore();
     const QFileInfo note(store.FilePath);
     store.KeepAside = note.exists();
-    if (!note.exists() || note.isDir())
+    store.ChangedSinceLoad = false;
+    store.LoadedAs = Loaded::Otherwise;
+    SetKnown(store, std::nullopt);
+    if (!note.exists() || note.isDir()) {
+        store.LoadedAs = Loaded::Welcome;
         return WelcomeText;
+    }
     // Only a regular file is read: a pipe, socket or device there could block or never end.
     if (!note.isFile())
         return {};
     QFile file(store.FilePath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    // Taken before the read, so that a write that comes during it counts as a later change.
+    const std::optional<FileIdentity> identity = FileIdentity::OfOpen(file.handle());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {};
     NoteCodec::Decoded decoded = NoteCodec::DecodeChecked(bytes);
     store.KeepAside = !decoded.Exact;
+    if (decoded.Exact) {
+        store.LoadedAs = Loaded::AsItStands;
+        SetKnown(store, identity);
+    }
     return std::move(decoded.Text);
+}
+
+std::optional<QString> SaveNoteService::ReloadChangedNote()
+{
+    Store& store = TheStore();
+    // The welcome text is nobody's: a note file that turns up meanwhile takes its place.
+    if (!NoChangeWaiting(store, true))
+        return std::nullopt;
+    {
+        const std::lock_guard lock(store.KnownLock);
+        if (!store.Looked)
+            return std::nullopt;
+        const std::optional<FileIdentity> current = FileIdentity::Of(store.NotePath);
+        if (!current || current == store.Known)
+            return std::nullopt;
+    }
+    return Load();
 }
 
 std::error_code SaveNoteService::EnsureDirectory()
@@ -312,6 +412,7 @@ void SaveNoteService::SaveDebounced(const QString& text)
 {
     Store& store = TheStore();
     store.ChangePending = false;
+    store.ChangedSinceLoad = true;
     Worker(store).Schedule(text, SaveWorker::Clock::now() + DebounceDelay);
 }
 
@@ -321,6 +422,7 @@ void SaveNoteService::SaveDebounced(QObject* owner,
     Store& store = TheStore();
     store.ReadText = std::move(readText);
     store.ChangePending = true;
+    store.ChangedSinceLoad = true;
     if (!store.DebounceTimer || store.DebounceTimer->parent() != owner) {
         delete store.DebounceTimer;
         delete store.Reading;
@@ -347,7 +449,7 @@ void SaveNoteService::SaveDebounced(QObject* owner,
         StartReading(store);
 }
 
-void SaveNoteService::ObserveBackgroundSaves(std::function<void(const std::error_code&)> observer)
+void SaveNoteService::ObserveBackgroundSaves(std::function<void(const PathError&)> observer)
 {
     Store& store = TheStore();
     const std::lock_guard lock(store.ObserverLock);
@@ -357,13 +459,11 @@ void SaveNoteService::ObserveBackgroundSaves(std::function<void(const std::error
 bool SaveNoteService::LatestChangeSaved()
 {
     Store& store = TheStore();
-    if (store.ChangePending || !store.Worker || !store.Worker->WroteLatest())
-        return false;
-    const std::lock_guard lock(store.WrittenLock);
-    return store.Written && store.Written == FileIdentity::Of(store.NotePath);
+    // The welcome text is not on disk until saved.
+    return NoChangeWaiting(store, false) && FileIdentity::Of(store.NotePath);
 }
 
-std::error_code SaveNoteService::SaveImmediate(const QString& text)
+PathError SaveNoteService::SaveImmediate(const QString& text)
 {
     Store& store = TheStore();
     if (store.DebounceTimer && store.DebounceTimer->thread() == QThread::currentThread()) {

@@ -6,13 +6,14 @@
 // on quit, and always replaces the file atomically. A failed
 // background save is tried again by itself; the save at quit tells its caller how it went.
 
+#include "core/storage/PathError.h"
 #include "core/storage/PiecewiseReading.h"
 
 #include <QObject>
 #include <QString>
 #include <chrono>
 #include <functional>
-#include <system_error>
+#include <optional>
 
 namespace Vellumory::Core::Storage {
 
@@ -46,8 +47,20 @@ public:
     // note.md.unreadable-2, -3, ... when that name is taken), by the first save that follows,
     // never replaced. When FilePath is a symbolic link, saves replace the regular file it leads
     // to, which keeps its mode; a link to anything else, or to a note that was not read as it
-    // stands, is itself moved aside, and what it leads to is left as it is.
+    // stands, is itself moved aside, and what it leads to is left as it is. Standard error tells
+    // where anything moved aside went.
+    //
+    // The store remembers which file it read here, and which one each save wrote: its inode,
+    // size and time of modification. A save that finds another file at FilePath, or this one
+    // changed (another program wrote it meanwhile), moves that file aside first, to
+    // note.md.conflict (or note.md.conflict-2, -3, ...), and says so on standard error.
     static QString Load();
+
+    // When another program has changed or replaced the note file since the store last read or
+    // wrote it, and no change of the text waits to be saved, reads the file as Load does and
+    // returns its text; the store then takes that text for the one the editor holds. Otherwise
+    // none, and the next save keeps the other program's file aside.
+    static std::optional<QString> ReloadChangedNote();
 
     // Creates the note's folder, and its missing parents, for the user alone (mode 0700) when
     // it is missing, and narrows it to the user when an earlier version left it open to others.
@@ -68,22 +81,22 @@ public:
     static void SaveDebounced(QObject* owner,
                               std::function<PiecewiseReading::PieceReader()> readText);
 
-    // Whether the note file holds the text of the latest change: the debounced save of the
-    // last SaveDebounced has been written, no save was cancelled since, and the file is still
-    // the one that save wrote (nothing deleted, edited or replaced it). The quit can skip its
-    // save then.
+    // Whether the quit has nothing to write: the note file holds the text of the latest change
+    // (no change since Load read it as it stands, or the debounced save of the last
+    // SaveDebounced has been written with no save cancelled since), and a note file is still
+    // there. A file that another program has changed meanwhile holds a newer text, which stays.
     static bool LatestChangeSaved();
 
     // Has observer told, on the saving thread, how each background save that was not cancelled
-    // went: its failure, or none; a failed save is told again at each of its retries. One
-    // observer at a time: an empty one ends the telling, and returns once a call under way has
-    // ended.
-    static void ObserveBackgroundSaves(std::function<void(const std::error_code&)> observer);
+    // went: why and where it failed, or none; a failed save is told again at each of its
+    // retries. One observer at a time: an empty one ends the telling, and returns once a call
+    // under way has ended.
+    static void ObserveBackgroundSaves(std::function<void(const PathError&)> observer);
 
     // Saves text before returning. A background save still pending or writing is cancelled or
-    // waited for first, so the note file ends up holding exactly this text. Returns why the
-    // save failed, or none.
-    static std::error_code SaveImmediate(const QString& text);
+    // waited for first, so the note file ends up holding exactly this text. Returns why and
+    // where the save failed, or none.
+    static PathError SaveImmediate(const QString& text);
 };
 
 } // namespace Vellumory::Core::Storage

@@ -38,6 +38,7 @@
 #include <vector>
 
 using Vellumory::Core::Storage::NoteCodec;
+using Vellumory::Core::Storage::PathError;
 using Vellumory::Core::Storage::PiecewiseReading;
 using Vellumory::Core::Storage::SaveNoteService;
 using Vellumory::Testing::CheckableText;
@@ -106,6 +107,15 @@ bool Eventually(const std::function<bool()>& condition)
 bool NoteHolds(const QString& text)
 {
     return ReadNote() == Saved(text);
+}
+
+// The paths of what stands in folder.
+std::set<std::filesystem::path> Entries(const std::filesystem::path& folder)
+{
+    std::set<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        entries.insert(entry.path());
+    return entries;
 }
 
 // Reads the note file over and over on a thread of its own and keeps every distinct content in
@@ -425,18 +435,16 @@ TEST_F(SaveNoteServiceTest, ARemovedFolderIsCreatedAgainByTheNextSave)
     EXPECT_TRUE(NoteHolds(u"three"_s));
 }
 
-// Ways a save can be refused; the first two refuse root as well.
+// Ways a save can be refused; the first refuses root as well.
 enum class Refusal
 {
-    TemporaryNameIsAFolderWithFiles,
     NoteFolderIsAFile,
     ReadOnlyFolder,
 };
 
 void PrintTo(Refusal kind, std::ostream* out)
 {
-    const char* names[] = {"TemporaryNameIsAFolderWithFiles", "NoteFolderIsAFile",
-                           "ReadOnlyFolder"};
+    const char* names[] = {"NoteFolderIsAFile", "ReadOnlyFolder"};
     *out << names[int(kind)];
 }
 
@@ -448,9 +456,6 @@ TEST_P(SaveNoteServiceRefusedTest, ARefusedSaveChangesNothingAndTheNextSaveTries
 {
     SaveNoteService::SaveImmediate(u"before"_s);
     switch (GetParam()) {
-    case Refusal::TemporaryNameIsAFolderWithFiles:
-        WriteFile(Beside("note.md.tmp") / "inside", "kept");
-        break;
     case Refusal::NoteFolderIsAFile:
         std::filesystem::remove_all(FolderPath());
         WriteFile(FolderPath(), "not a folder");
@@ -471,10 +476,6 @@ TEST_P(SaveNoteServiceRefusedTest, ARefusedSaveChangesNothingAndTheNextSaveTries
     EXPECT_EQ(ReadNote(), before);
 
     switch (GetParam()) {
-    case Refusal::TemporaryNameIsAFolderWithFiles:
-        EXPECT_EQ(ReadFile(Beside("note.md.tmp") / "inside"), "kept");
-        std::filesystem::remove_all(Beside("note.md.tmp"));
-        break;
     case Refusal::NoteFolderIsAFile:
         std::filesystem::remove(FolderPath());
         break;
@@ -487,8 +488,7 @@ TEST_P(SaveNoteServiceRefusedTest, ARefusedSaveChangesNothingAndTheNextSaveTries
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SaveNoteServiceRefusedTest,
-                         ::testing::Values(Refusal::TemporaryNameIsAFolderWithFiles,
-                                           Refusal::NoteFolderIsAFile, Refusal::ReadOnlyFolder),
+                         ::testing::Values(Refusal::NoteFolderIsAFile, Refusal::ReadOnlyFolder),
                          ::testing::PrintToStringParamName());
 
 // A text large enough that writing it takes a while, so that a background save can be caught
@@ -498,10 +498,19 @@ QString LargeText(QChar fill)
     return QString(qsizetype{16} * 1024 * 1024, fill);
 }
 
-// Waits until a background save has opened the temporary file.
-bool BackgroundSaveIsWriting()
+// Waits until a background save has opened its temporary file; returns its path.
+std::optional<std::filesystem::path> BackgroundSaveIsWriting()
 {
-    return Eventually([] { return std::filesystem::exists(Beside("note.md.tmp")); });
+    std::optional<std::filesystem::path> temporary;
+    Eventually([&] {
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::directory_iterator(FolderPath(), missing)) {
+            if (entry.path().filename().string().starts_with("note.md.tmp-"))
+                temporary = entry.path();
+        }
+        return temporary.has_value();
+    });
+    return temporary;
 }
 
 TEST_F(SaveNoteServiceTest, SaveImmediateWinsOverAPendingSave)
@@ -519,8 +528,6 @@ TEST_F(SaveNoteServiceTest, SaveImmediateWinsOverASaveThatIsWriting)
     // Each round calls SaveImmediate a little later into the background save, to meet it while
     // writing, flushing or renaming.
     for (const auto lateBy : {0ms, 3ms, 15ms}) {
-        std::error_code ignored;
-        std::filesystem::remove(Beside("note.md.tmp"), ignored);
         SaveNoteService::SaveDebounced(LargeText(u'x'));
         ASSERT_TRUE(BackgroundSaveIsWriting());
         std::this_thread::sleep_for(lateBy);
@@ -614,8 +621,9 @@ TEST_F(SaveNoteServiceTest, TheNoteAndItsFolderAreTheUsersAlone)
     EXPECT_EQ(Mode(NotePath()), 0600u);
 
     SaveNoteService::SaveDebounced(LargeText(u'p'));
-    ASSERT_TRUE(BackgroundSaveIsWriting());
-    const mode_t temporary = Mode(Beside("note.md.tmp"));
+    const std::optional<std::filesystem::path> writing = BackgroundSaveIsWriting();
+    ASSERT_TRUE(writing);
+    const mode_t temporary = Mode(*writing);
     EXPECT_TRUE(temporary == 0600u || temporary == 0u) << std::oct << temporary;
     ::umask(previous);
 }
@@ -637,18 +645,20 @@ TEST_F(SaveNoteServiceTest, ANoteFolderLeftOpenToOthersIsNarrowedButOneALinkLead
     EXPECT_EQ(Mode(shared), 0755u);
 }
 
-// What may stand at the temporary file's name when a save begins; none of it is the store's.
+// What may stand at the name note.md.tmp when a save begins; none of it is the store's.
 enum class AtTemporaryName
 {
     Pipe,
     EmptyFolder,
+    FolderWithAFile,
     LinkToAnotherFile,
     LeftoverFile,
 };
 
 void PrintTo(AtTemporaryName kind, std::ostream* out)
 {
-    const char* names[] = {"Pipe", "EmptyFolder", "LinkToAnotherFile", "LeftoverFile"};
+    const char* names[] = {"Pipe", "EmptyFolder", "FolderWithAFile", "LinkToAnotherFile",
+                           "LeftoverFile"};
     *out << names[int(kind)];
 }
 
@@ -674,6 +684,9 @@ protected:
         case AtTemporaryName::EmptyFolder:
             std::filesystem::create_directory(temporary);
             break;
+        case AtTemporaryName::FolderWithAFile:
+            WriteFile(temporary / "inside", "a file of the user's");
+            break;
         case AtTemporaryName::LinkToAnotherFile:
             std::filesystem::create_symlink(Other(), temporary);
             break;
@@ -689,6 +702,7 @@ TEST_P(SaveNoteServiceTemporaryNameTest, EverySaveMakesAFreshFileAndTouchesNothi
     SaveNoteService::SaveImmediate(u"before"_s);
     WriteFile(Other(), "another file of the user's");
     Place();
+    const auto placed = std::filesystem::symlink_status(Beside("note.md.tmp")).type();
     auto saved =
         std::async(std::launch::async, [] { return SaveNoteService::SaveImmediate(u"quit"_s); });
     if (saved.wait_for(10s) != std::future_status::ready) {
@@ -699,17 +713,25 @@ TEST_P(SaveNoteServiceTemporaryNameTest, EverySaveMakesAFreshFileAndTouchesNothi
     }
     EXPECT_FALSE(saved.get());
     EXPECT_TRUE(NoteHolds(u"quit"_s));
-    EXPECT_EQ(ReadFile(Other()), "another file of the user's");
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Beside("note.md.tmp"))));
 
-    Place();
     SaveNoteService::SaveDebounced(u"typed"_s);
     EXPECT_TRUE(Eventually([] { return NoteHolds(u"typed"_s); }));
     EXPECT_EQ(ReadFile(Other()), "another file of the user's");
+    EXPECT_EQ(std::filesystem::symlink_status(Beside("note.md.tmp")).type(), placed)
+        << "what stands at note.md.tmp is left alone";
+    if (GetParam() == AtTemporaryName::FolderWithAFile) {
+        EXPECT_EQ(ReadFile(Beside("note.md.tmp") / "inside"), "a file of the user's");
+    }
+    if (GetParam() == AtTemporaryName::LeftoverFile) {
+        EXPECT_EQ(ReadFile(Beside("note.md.tmp")), "half a save");
+    }
+    const std::set<std::filesystem::path> left{NotePath(), Beside("note.md.tmp")};
+    EXPECT_EQ(Entries(FolderPath()), left) << "no temporary file of the store's stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SaveNoteServiceTemporaryNameTest,
                          ::testing::Values(AtTemporaryName::Pipe, AtTemporaryName::EmptyFolder,
+                                           AtTemporaryName::FolderWithAFile,
                                            AtTemporaryName::LinkToAnotherFile,
                                            AtTemporaryName::LeftoverFile),
                          ::testing::PrintToStringParamName());
@@ -830,10 +852,7 @@ TEST_P(SaveNoteServiceLinkTest, ASaveNeverHarmsWhatTheLinkLeadsTo)
     EXPECT_EQ(ReadFile(Unrelated()), "another file of the user's");
     EXPECT_FALSE(std::filesystem::exists(Target().string() + ".unreadable"));
     if (GetParam() != LinkedTo::DevZero) {
-        std::set<std::filesystem::path> beside;
-        for (const auto& entry : std::filesystem::directory_iterator(Elsewhere()))
-            beside.insert(entry.path());
-        EXPECT_EQ(beside, (std::set{Target(), Unrelated()}));
+        EXPECT_EQ(Entries(Elsewhere()), (std::set{Target(), Unrelated()}));
     }
     if (regular) {
         EXPECT_TRUE(std::filesystem::is_symlink(NotePath()));
@@ -892,6 +911,107 @@ TEST_F(SaveNoteServiceTest, BytesThatAreNotTextAreKeptAsideBeforeTheFirstSave)
     }
 }
 
+// Another program's ways of changing the note file: writing a new file and renaming it over
+// the note, as most editors and sync tools do, or writing the file itself.
+void ReplaceNote(const QByteArray& bytes)
+{
+    WriteFile(Beside("written elsewhere"), bytes);
+    std::filesystem::rename(Beside("written elsewhere"), NotePath());
+}
+
+void WriteNoteInPlace(const QByteArray& bytes)
+{
+    const int fd = ::open(NotePath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+TEST_F(SaveNoteServiceTest, AnotherProgramsChangeIsKeptAsideByTheNextSave)
+{
+    const struct
+    {
+        const char* Name;
+        // Whether the store wrote the note before the change, or found none.
+        bool NoteBefore;
+        std::function<void(const QByteArray&)> Change;
+        const char* KeptAs;
+    } cases[] = {
+        {"replaced", true, ReplaceNote, "note.md.conflict"},
+        {"written in place", true, WriteNoteInPlace, "note.md.conflict"},
+        {"made where there was none", false, ReplaceNote, "note.md.conflict"},
+        {"replaced, with an earlier one kept", true,
+         [](const QByteArray& bytes) {
+             WriteFile(Beside("note.md.conflict"), "earlier");
+             ReplaceNote(bytes);
+         },
+         "note.md.conflict-2"},
+    };
+    const std::function<void(const QString&)> saves[] = {
+        [](const QString& text) { SaveNoteService::SaveDebounced(text); },
+        [](const QString& text) { SaveNoteService::SaveImmediate(text); },
+    };
+    for (const auto& c : cases) {
+        for (const auto& save : saves) {
+            SCOPED_TRACE(c.Name);
+            Reset();
+            SaveNoteService::Load();
+            if (c.NoteBefore)
+                SaveNoteService::SaveImmediate(u"ours"_s);
+            const QByteArray theirs = *Saved(u"theirs, which is longer"_s);
+            c.Change(theirs);
+
+            save(u"ours, edited"_s);
+            EXPECT_TRUE(Eventually([] { return NoteHolds(u"ours, edited"_s); }));
+            EXPECT_EQ(ReadFile(Beside(c.KeptAs)), theirs);
+
+            // Their file is kept once: what the store wrote is its own.
+            save(u"ours, edited again"_s);
+            EXPECT_TRUE(Eventually([] { return NoteHolds(u"ours, edited again"_s); }));
+            EXPECT_FALSE(std::filesystem::exists(Beside("note.md.conflict-3")));
+            EXPECT_EQ(ReadFile(Beside(c.KeptAs)), theirs);
+        }
+    }
+}
+
+// While no change of the text waits to be saved, another program's text is taken instead of
+// being kept aside; a change that waits is saved, and their file kept aside.
+TEST_F(SaveNoteServiceTest, AChangedNoteIsReadAgainWhileNoChangeWaits)
+{
+    WriteFile(NotePath(), *Saved(u"first"_s));
+    EXPECT_EQ(SaveNoteService::Load(), u"first"_s);
+    EXPECT_EQ(SaveNoteService::ReloadChangedNote(), std::nullopt);
+    EXPECT_TRUE(SaveNoteService::LatestChangeSaved());
+
+    ReplaceNote(*Saved(u"second, replaced"_s));
+    EXPECT_TRUE(SaveNoteService::LatestChangeSaved()) << "their newer text stays at quit";
+    EXPECT_EQ(SaveNoteService::ReloadChangedNote(), u"second, replaced"_s);
+    EXPECT_EQ(SaveNoteService::ReloadChangedNote(), std::nullopt);
+    WriteNoteInPlace(*Saved(u"third, written in place"_s));
+    EXPECT_EQ(SaveNoteService::ReloadChangedNote(), u"third, written in place"_s);
+
+    SaveNoteService::SaveDebounced(u"typed"_s);
+    WriteNoteInPlace(*Saved(u"fourth, while typed text waits"_s));
+    EXPECT_EQ(SaveNoteService::ReloadChangedNote(), std::nullopt);
+    EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
+    EXPECT_TRUE(Eventually([] { return SaveNoteService::LatestChangeSaved(); }));
+    EXPECT_TRUE(NoteHolds(u"typed"_s));
+    EXPECT_EQ(ReadFile(Beside("note.md.conflict")), Saved(u"fourth, while typed text waits"_s));
+    EXPECT_EQ(SaveNoteService::ReloadChangedNote(), std::nullopt) << "the store's own save";
+
+    std::filesystem::remove(NotePath());
+    EXPECT_EQ(SaveNoteService::ReloadChangedNote(), std::nullopt);
+    EXPECT_FALSE(SaveNoteService::LatestChangeSaved()) << "the quit writes a removed note again";
+
+    // The welcome text gives way to a note that turns up.
+    Reset();
+    EXPECT_EQ(SaveNoteService::Load(), SaveNoteService::WelcomeText);
+    EXPECT_FALSE(SaveNoteService::LatestChangeSaved());
+    EXPECT_EQ(SaveNoteService::ReloadChangedNote(), std::nullopt);
+    ReplaceNote(*Saved(u"synced from elsewhere"_s));
+    EXPECT_EQ(SaveNoteService::ReloadChangedNote(), u"synced from elsewhere"_s);
+}
+
 TEST_F(SaveNoteServiceTest, AFailedBackgroundSaveIsTriedAgainByItself)
 {
     std::filesystem::remove_all(FolderPath());
@@ -905,26 +1025,29 @@ TEST_F(SaveNoteServiceTest, AFailedBackgroundSaveIsTriedAgainByItself)
 TEST_F(SaveNoteServiceTest, AnObserverIsToldHowEachBackgroundSaveWent)
 {
     std::mutex lock;
-    std::vector<std::error_code> told;
+    std::vector<PathError> told;
     const auto outcomes = [&] {
         std::lock_guard hold(lock);
         return told;
     };
-    SaveNoteService::ObserveBackgroundSaves([&](const std::error_code& failure) {
+    SaveNoteService::ObserveBackgroundSaves([&](const PathError& failure) {
         std::lock_guard hold(lock);
         told.push_back(failure);
     });
     const auto unobserve = qScopeGuard([] { SaveNoteService::ObserveBackgroundSaves({}); });
 
-    WriteFile(Beside("note.md.tmp") / "inside", "kept");
+    // A file where the note's folder belongs refuses every save, and is named.
+    WriteFile(FolderPath(), "not a folder");
     SaveNoteService::SaveDebounced(u"refused"_s);
     ASSERT_TRUE(Eventually([&] { return outcomes().size() >= 2; })) << "a try and a retry";
-    std::filesystem::remove_all(Beside("note.md.tmp"));
+    std::filesystem::remove(FolderPath());
     ASSERT_TRUE(Eventually([&] { return NoteHolds(u"refused"_s); }));
     ASSERT_TRUE(Eventually([&] { return !outcomes().back(); }));
-    const std::vector<std::error_code> seen = outcomes();
-    EXPECT_TRUE(
-        std::all_of(seen.begin(), seen.end() - 1, [](auto failure) { return bool(failure); }));
+    const std::vector<PathError> seen = outcomes();
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end() - 1, [](const PathError& failure) {
+        return failure.Code == std::errc::not_a_directory &&
+               failure.Path == QFile::encodeName(QString::fromStdString(FolderPath().string()));
+    }));
 
     SaveNoteService::SaveImmediate(u"at quit"_s);
     SaveNoteService::SaveDebounced(u"replaced before its time"_s);
@@ -949,14 +1072,18 @@ TEST_F(SaveNoteServiceTest, AFullDiskKeepsTheNoteAndTheSaveGoesThroughOnceThereI
     ::close(filler);
 
     const QString text = CheckableText(1, 64 * 1024);
-    EXPECT_EQ(SaveNoteService::SaveImmediate(text), std::errc::no_space_on_device);
+    const PathError failure = SaveNoteService::SaveImmediate(text);
+    EXPECT_EQ(failure.Code, std::errc::no_space_on_device);
+    EXPECT_TRUE(failure.Path.startsWith(QFile::encodeName(SaveNoteService::FilePath()) + ".tmp-"))
+        << failure.Path.constData();
     EXPECT_TRUE(NoteHolds(u"before"_s));
-    EXPECT_FALSE(std::filesystem::exists(Beside("note.md.tmp")));
+    const std::set<std::filesystem::path> left{NotePath(), Beside("filler")};
+    EXPECT_EQ(Entries(FolderPath()), left) << "no temporary file stays";
 
     SaveNoteService::SaveDebounced(text);
     std::this_thread::sleep_for(SaveNoteService::DebounceDelay * 2);
     EXPECT_TRUE(NoteHolds(u"before"_s));
-    EXPECT_FALSE(std::filesystem::exists(Beside("note.md.tmp")));
+    EXPECT_EQ(Entries(FolderPath()), left);
 
     std::filesystem::remove(Beside("filler"));
     EXPECT_TRUE(Eventually([&] { return NoteHolds(text); }));
