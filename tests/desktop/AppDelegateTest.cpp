@@ -65,7 +65,8 @@ TEST_F(AppDelegateTest, FirstLaunchShowsTheWelcomeTextWithTheCaretAtItsEnd)
 {
     EXPECT_TRUE(delegate.IsFirstRun);
     EXPECT_EQ(delegate.TextView->Text(), SaveNoteService::WelcomeText);
-    QTRY_COMPARE(delegate.TextView->SelectedRange().Location, 303);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate.TextView->SelectedRange().Location == 303; }));
     EXPECT_EQ(delegate.Window->windowTitle(), QStringLiteral("Vellumory"));
     EXPECT_EQ(delegate.ScrollView->geometry().top(), int(delegate.TitleBarHeight));
 }
@@ -479,7 +480,7 @@ TEST_F(AppDelegateTest, EveryNewVersionEventPlacesABannerFromTheMainThread)
     const auto banners = [&] {
         return delegate.Window->ContentView()->findChildren<NewVersionBannerView*>();
     };
-    QTRY_COMPARE(banners().size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banners().size() == 2; }));
     const QRectF area = delegate.ContentAreaFrame();
     EXPECT_EQ(ScrollFrame(), QRectF(0, 38, area.width(), area.height() - 38));
     EXPECT_EQ(banners().back()->geometry(), banners().front()->geometry());
@@ -488,6 +489,6 @@ TEST_F(AppDelegateTest, EveryNewVersionEventPlacesABannerFromTheMainThread)
     QTest::mouseClick(banners().back()->Buttons[2], Qt::LeftButton);
     EXPECT_TRUE(Vellumory::Desktop::Sys::Settings::NextTimeToCheckUpdates());
     EXPECT_EQ(ScrollFrame(), area);
-    QTRY_COMPARE(banners().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banners().size() == 1; }));
     EXPECT_TRUE(banners().front()->isVisible());
 }

@@ -21,7 +21,7 @@ TEST(MainThread, PostedWorkRunsLaterInOrderOnTheMainThread)
         });
     }).join();
     EXPECT_TRUE(seen.empty());
-    QTRY_COMPARE(seen.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2u; }));
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
 
@@ -34,6 +34,6 @@ TEST(MainThread, WorkOfAnOwnerIsDroppedWithIt)
     PostToMainThread(dropped.get(), [&] { seen.push_back(2); });
     PostToMainThread([&] { seen.push_back(3); });
     dropped.reset();
-    QTRY_COMPARE(seen.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2u; }));
     EXPECT_EQ(seen, (std::vector<int>{1, 3}));
 }

@@ -107,7 +107,7 @@ TEST_F(MenuBarKeysTest, ALoneAltOpensTheFirstMenuAndEscapeGivesTheKeyboardBack)
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QApplication::sendEvent(&field, &press);
     QApplication::sendEvent(&field, &release);
-    QTRY_COMPARE(OpenMenu(), menus[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenMenu() == menus[0]; }));
     EXPECT_EQ(menus[0]->activeAction(), menus[0]->actions()[1]);
 
     Press(Qt::Key_Escape);
