@@ -175,9 +175,16 @@ class Desktop:
         return self.xdotool("getactivewindow")
 
     def activate(self, window):
-        """Asks the window manager to activate window, as a task bar would; True once it is."""
-        self.xdotool("windowactivate", window)
-        return wait_until(lambda: self.active_window() == window, timeout=15)
+        """Asks the window manager to activate window, as a task bar would; True once it is.
+        A request can come to nothing on a busy machine (the window manager can still be
+        settling the focus of a window just shown, or the program can still be taking it from
+        an earlier one), so it is asked anew, each time with the time it is sent, until the
+        window is active or the time is up."""
+        def activated():
+            self.xdotool("windowactivate", window)
+            return wait_until(lambda: self.active_window() == window, timeout=1)
+
+        return wait_until(activated, timeout=15)
 
     def client_windows(self):
         """The windows the window manager manages (_NET_CLIENT_LIST), as decimal ids."""
@@ -442,11 +449,24 @@ class VellumoryTestCase(unittest.TestCase):
         self.assertTrue(wait_until(lambda: len(self.popups(app)) == shown),
                         "the menu did not close")
 
+    def wait_drawn(self, app):
+        """Waits until the note window has drawn itself, its title bar showing the three window
+        buttons, the menu titles and its title, and answers those items as title_bar_items
+        does. Until its first paint reaches the screen the window is blank there, so what a
+        test reads from the screen before that is not the program's look."""
+        def drawn():
+            items = self.title_bar_items(app)
+            return items if len(items) >= 3 + len(MENU_TITLES) else None
+
+        items = wait_until(drawn)
+        self.assertTrue(items, "the note window has not drawn its title bar: %s"
+                        % self.title_bar_items(app))
+        return items
+
     def choose_menu_item(self, app, title, position):
         """Opens the menu of the title (one of MENU_TITLES) from the title bar and chooses its
         item at position (1 for the first), counting items only."""
-        items = self.title_bar_items(app)
-        self.assertGreaterEqual(len(items), 3 + len(MENU_TITLES), items)
+        items = self.wait_drawn(app)
         _, y, _, _ = app.geometry()
         self.desktop.xdotool("mousemove", str(items[3 + MENU_TITLES.index(title)]), str(y + 12),
                              "click", "1")

@@ -55,8 +55,7 @@ class LookPanels(VellumoryTestCase):
         is read once, while the title bar is plain."""
         x, y, _, _ = app.geometry()
         if self.themes_x is None:
-            items = self.title_bar_items(app)
-            self.assertGreaterEqual(len(items), 3 + len(test_menus.MENU_TITLES), items)
+            items = self.wait_drawn(app)
             self.themes_x = items[3 + test_menus.MENU_TITLES.index("Themes")] - x
         self.desktop.xdotool("mousemove", str(x + self.themes_x), str(y + 12), "click", "1")
         menus = wait_until(lambda: self.popups(app), timeout=10)

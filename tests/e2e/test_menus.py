@@ -21,8 +21,7 @@ def read(path):
 class Menus(VellumoryTestCase):
     def open_themes_menu(self, app):
         """Clicks "Themes" in the title bar and answers the open menu's frame."""
-        items = self.title_bar_items(app)
-        self.assertGreaterEqual(len(items), 3 + len(MENU_TITLES), items)
+        items = self.wait_drawn(app)
         _, y, _, _ = app.geometry()
         themes = items[3 + MENU_TITLES.index("Themes")]
         self.desktop.xdotool("mousemove", str(themes), str(y + 12), "click", "1")
@@ -31,6 +30,11 @@ class Menus(VellumoryTestCase):
         # The Themes menu is the one with 35 entries, far taller than any other.
         self.assertGreater(menus[0][3], 400, menus)
         return menus[0]
+
+    def look_before_the_menu(self, app):
+        """The editor's colour once the window has drawn itself, before any menu opens."""
+        self.wait_drawn(app)
+        return self.editor_pixel(app)
 
     def editor_pixel(self, app):
         x, y, _, height = app.geometry()
@@ -50,7 +54,7 @@ class Menus(VellumoryTestCase):
 
     def test_theme_chosen_with_the_mouse_shows_at_once_and_survives_a_restart(self):
         app = self.launch()
-        before = self.editor_pixel(app)
+        before = self.look_before_the_menu(app)
         self.assertNotEqual(before, ZENBURN)
 
         # Highlighting the last theme, Zenburn, previews it; Escape takes the preview back.
@@ -63,7 +67,7 @@ class Menus(VellumoryTestCase):
         self.desktop.key("Escape")
         self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
         self.assertTrue(wait_until(lambda: self.editor_pixel(app) == before, timeout=10),
-                        self.editor_pixel(app))
+                        f"{self.editor_pixel(app)}, not {before}")
         self.assertIsNone(self.setting("ThemeName"))
 
         # Chosen with a click, it stays after the menu has closed and is saved.
@@ -85,14 +89,15 @@ class Menus(VellumoryTestCase):
     def test_theme_chosen_from_the_keyboard_is_stored(self):
         self.write_note("")
         app = self.launch()
-        before = self.editor_pixel(app)
+        before = self.look_before_the_menu(app)
 
         # F10 opens the first menu; Right twice reaches Themes with its first item highlighted,
         # and the fourth theme down, Ayu Dark, previews as the highlight reaches it.
         self.desktop.key("F10")
         self.assertTrue(wait_until(lambda: self.popups(app), timeout=10), "F10 opened no menu")
         self.desktop.key("Right", "Right")
-        self.assertTrue(wait_until(lambda: self.popups(app) and self.popups(app)[0][3] > 400,
+        # One read each time: between two reads the Edit menu can close before Themes opens.
+        self.assertTrue(wait_until(lambda: any(frame[3] > 400 for frame in self.popups(app)),
                                    timeout=10), self.popups(app))
         self.desktop.key(*["Down"] * 4)
         self.assertTrue(wait_until(lambda: self.editor_pixel(app) == AYU_DARK, timeout=10),
@@ -100,7 +105,8 @@ class Menus(VellumoryTestCase):
         # Escape closes it, takes the preview back and leaves the keyboard with the note.
         self.desktop.key("Escape")
         self.assertTrue(wait_until(lambda: not self.popups(app), timeout=10))
-        self.assertTrue(wait_until(lambda: self.editor_pixel(app) == before, timeout=10))
+        self.assertTrue(wait_until(lambda: self.editor_pixel(app) == before, timeout=10),
+                        f"{self.editor_pixel(app)}, not {before}")
         self.desktop.type("x")
         self.assertTrue(wait_until(lambda: self.note_text() == "x", timeout=10),
                         self.note_bytes())
