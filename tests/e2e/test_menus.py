@@ -171,6 +171,7 @@ class Menus(VellumoryTestCase):
             # Its key is Ctrl+Alt+H, apart from Ctrl+H, which hides Vellumory.
             self.assertTrue(self.desktop.activate(terminal))
             self.assertTrue(self.desktop.activate(app.window))
+            self.wait_program_active(app)
             self.desktop.key("ctrl+alt+h")
             self.assertTrue(wait_until(lambda: "Iconic" in self.desktop.run(
                 ["xprop", "-id", terminal, "WM_STATE"], check=False), timeout=10))
