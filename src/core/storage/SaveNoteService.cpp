@@ -394,10 +394,7 @@ std::optional<QString> SaveNoteService::ReloadChangedNote()
         return std::nullopt;
     {
         const std::lock_guard lock(store.KnownLock);
-        if (!store.Looked)
-            return std::nullopt;
-        const std::optional<FileIdentity> current = FileIdentity::Of(store.NotePath);
-        if (!current || current == store.Known)
+        if (!ChangedElsewhere(store))
             return std::nullopt;
     }
     return Load();
